@@ -1,0 +1,31 @@
+# Two commands: `make run` builds and starts the game, `make test` builds and runs the tests.
+# Both install what is missing first. The game runs in play/, which keeps the player's files
+# (keyconfig.txt, result.txt, ending.txt) when the build directory is removed.
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@sh tools/install_deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p play/wav
+	@cp -u $(BUILD)/wav/*.wav play/wav/ 2>/dev/null || true
+	@cd play && ../$(BUILD)/quorlith
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/bench/frame_bench
+
+clean:
+	@rm -rf $(BUILD)

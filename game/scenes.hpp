@@ -1,0 +1,13 @@
+#pragma once
+// The scenes the scene table runs: Loading, Title, PreTitle, Game and Ending.
+
+#include <cstdint>
+
+int32_t loading_update();
+int32_t title_update();
+int32_t pretitle_update();
+int32_t game_update();
+int32_t ending_update();
+
+// The debug overlay's switch: off in every build the player gets.
+extern uint8_t debug_display;

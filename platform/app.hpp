@@ -1,0 +1,45 @@
+#pragma once
+// The application shell: start-up, the main loop, the 60 Hz tick pacing, the scene table and the
+// scene rules, the Exit scene and the orderly release at exit.
+
+#include <cstdint>
+
+enum SceneId : uint8_t { Loading = 0, Title = 1, PreTitle = 2, Game = 3, Ending = 4, Exit = 5 };
+
+using SceneUpdate = int32_t (*)();
+
+extern SceneUpdate scene_table[6];
+extern uint8_t current_scene;
+extern uint8_t previous_scene;
+extern uint32_t last_tick_time;
+extern uint32_t tick_remainder;
+
+void init_globals();
+int32_t init_platform();
+void shutdown_platform();
+int32_t run_frame_tick();
+void set_scene(uint8_t n);
+int scene_entered();
+int scene_left(uint8_t n);
+
+int32_t exit_update();
+void exit_enter();
+void exit_draw();
+void release_resources();
+
+// Start-up, the main loop and teardown; returns the process exit code.
+int app_main();
+// The wait that keeps the idle loop off the processor: milliseconds until the next tick is due.
+uint32_t ms_until_next_tick(uint32_t now);
+
+// Outside facts that tests replace: the millisecond clock, "is our window the active one" and the
+// answer to a modal yes/no question. Null entries use the backend.
+struct PlatformHooks {
+    uint32_t (*clock)();
+    bool (*window_active)();
+    bool (*ask_yes_no)(const char* text_sjis, const char* caption_sjis);
+};
+extern PlatformHooks platform_hooks;
+uint32_t platform_clock();
+bool platform_window_active();
+bool platform_ask_yes_no(const char* text_sjis, const char* caption_sjis);

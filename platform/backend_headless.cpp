@@ -1,0 +1,181 @@
+// A layer with no window, no renderer and no audio device: draws nothing and plays nothing, but counts
+// what it was asked to do, so tests can run whole games at thousands of ticks a second.
+#include "platform/backend_headless.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+struct Texture {
+    int width, height;
+    bool used;
+};
+
+struct SoundData {
+    int playing;
+    bool looping;
+    bool used;
+};
+
+static Texture texture_pool[64];
+static SoundData sound_pool[32];
+static bool window_exists = false;
+static bool renderer_exists = false;
+static bool audio_exists = false;
+static char resource_dir[512] = "resources/";
+
+HeadlessCounts headless_counts;
+uint32_t headless_clock_ms = 0;
+bool headless_window_active = true;
+bool headless_answer_yes = false;
+bool headless_joystick_present = false;
+bool headless_joystick_readable = true;
+JoystickState headless_joystick;
+char headless_last_message[256];
+
+void headless_reset() {
+    headless_counts = HeadlessCounts{};
+    headless_clock_ms = 0;
+    headless_window_active = true;
+    headless_answer_yes = false;
+    headless_joystick_present = false;
+    headless_joystick_readable = true;
+    headless_joystick = JoystickState{};
+    headless_joystick.hat = -1;
+    headless_last_message[0] = '\0';
+}
+
+bool backend_init() { return true; }
+void backend_quit() {}
+
+bool backend_create_window(const char*, int, int) {
+    window_exists = true;
+    return true;
+}
+
+void backend_set_window_icon(const char*) {}
+void backend_destroy_window() { window_exists = false; }
+bool backend_window_exists() { return window_exists; }
+uint32_t backend_ticks() { return headless_clock_ms; }
+bool backend_window_active() { return headless_window_active; }
+bool backend_take_event() { return false; }
+bool backend_quit_requested() { return false; }
+void backend_wait_for_event(uint32_t ms) { headless_clock_ms += ms; }
+
+bool backend_ask_yes_no(const char* text, const char* caption) {
+    ++headless_counts.questions_asked;
+    std::snprintf(headless_last_message, sizeof headless_last_message, "%s / %s", text, caption);
+    return headless_answer_yes;
+}
+
+void backend_show_message(const char* text, const char* caption) {
+    ++headless_counts.messages_shown;
+    std::snprintf(headless_last_message, sizeof headless_last_message, "%s / %s", text, caption);
+}
+
+const char* backend_resource_dir() { return resource_dir; }
+void backend_set_resource_dir(const char* dir) { std::snprintf(resource_dir, sizeof resource_dir, "%s", dir); }
+
+bool backend_create_renderer() {
+    renderer_exists = true;
+    return true;
+}
+
+void backend_destroy_renderer() {
+    for (Texture& t : texture_pool) t = Texture{};
+    renderer_exists = false;
+}
+
+// Reads only the header, so a missing or broken file fails here as it does in the real layer.
+Texture* backend_load_texture(const char* bmp_path) {
+    if (!renderer_exists) return nullptr;
+    FILE* f = std::fopen(bmp_path, "rb");
+    if (!f) return nullptr;
+    unsigned char h[54];
+    const bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 'B' && h[1] == 'M';
+    std::fclose(f);
+    if (!ok) return nullptr;
+    for (Texture& t : texture_pool) {
+        if (t.used) continue;
+        t.width = int(h[18] | h[19] << 8 | h[20] << 16 | h[21] << 24);
+        t.height = int(h[22] | h[23] << 8 | h[24] << 16 | h[25] << 24);
+        if (t.height < 0) t.height = -t.height;
+        t.used = true;
+        ++headless_counts.textures_loaded;
+        return &t;
+    }
+    return nullptr;
+}
+
+void backend_destroy_texture(Texture* texture) {
+    if (!texture || !texture->used) return;
+    *texture = Texture{};
+    ++headless_counts.textures_destroyed;
+}
+
+int backend_texture_width(const Texture* texture) { return texture ? texture->width : 0; }
+int backend_texture_height(const Texture* texture) { return texture ? texture->height : 0; }
+void backend_clear(uint8_t, uint8_t, uint8_t) { ++headless_counts.clears; }
+
+void backend_draw_quad(Texture*, float, float, float, float, float, float, float, float, uint32_t, int) {
+    ++headless_counts.quads;
+}
+
+void backend_fill_rect(int, int, int, int, uint32_t) { ++headless_counts.fills; }
+bool backend_open_font(int) { return true; }
+void backend_close_font() {}
+void backend_draw_text(int, int, int, int, const char*, uint32_t) { ++headless_counts.texts; }
+void backend_present() { ++headless_counts.presents; }
+
+bool backend_joystick_open() { return headless_joystick_present; }
+
+bool backend_joystick_read(JoystickState* state) {
+    if (!headless_joystick_present || !headless_joystick_readable) return false;
+    *state = headless_joystick;
+    return true;
+}
+
+bool backend_joystick_reacquire() { return headless_joystick_present && headless_joystick_readable; }
+void backend_joystick_close() {}
+
+bool backend_audio_open() {
+    audio_exists = true;
+    return true;
+}
+
+void backend_audio_close() {
+    for (SoundData& s : sound_pool) s = SoundData{};
+    audio_exists = false;
+}
+
+SoundData* backend_load_wav(const char* path) {
+    if (!audio_exists) return nullptr;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return nullptr;
+    char riff[4] = {};
+    const bool ok = std::fread(riff, 1, 4, f) == 4 && std::memcmp(riff, "RIFF", 4) == 0;
+    std::fclose(f);
+    if (!ok) return nullptr;
+    for (SoundData& s : sound_pool) {
+        if (s.used) continue;
+        s = SoundData{0, false, true};
+        return &s;
+    }
+    return nullptr;
+}
+
+void backend_free_sound(SoundData* sound) {
+    if (sound) *sound = SoundData{};
+}
+
+void backend_play_sound(SoundData* sound, bool loop) {
+    if (!audio_exists || !sound || !sound->used) return;
+    ++sound->playing;
+    sound->looping = loop;
+    ++headless_counts.sounds_played;
+}
+
+void backend_stop_sound(SoundData* sound) {
+    if (sound) sound->playing = 0;
+}
+
+int backend_playing_instances(const SoundData* sound) { return sound && sound->used ? sound->playing : 0; }

@@ -1,0 +1,517 @@
+// The product's layer on SDL2, SDL2_mixer and SDL2_ttf.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/backend.hpp"
+#include "platform/encoding.hpp"
+#include "platform/input.hpp"
+
+struct Texture {
+    SDL_Texture* texture;  // null once the renderer that made it is gone
+    int width, height;
+    bool used;
+};
+
+struct SoundData {
+    Mix_Chunk* chunk;
+    bool used;
+};
+
+// Fixed pools: the game holds about a dozen textures and eleven sounds for the whole run.
+static Texture texture_pool[64];
+static SoundData sound_pool[32];
+
+static SDL_Window* window = nullptr;
+static SDL_Renderer* renderer = nullptr;
+static TTF_Font* font = nullptr;
+static SDL_Joystick* joystick = nullptr;
+static bool quit_requested = false;
+static bool ttf_started = false;
+static bool audio_started = false;
+static char resource_dir[512] = "";
+
+// --- window, clock, events ---
+
+bool backend_init() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    quit_requested = false;
+    return true;
+}
+
+void backend_quit() {
+    if (ttf_started) {
+        TTF_Quit();
+        ttf_started = false;
+    }
+    SDL_Quit();
+}
+
+bool backend_create_window(const char* caption_utf8, int width, int height) {
+    window = SDL_CreateWindow(caption_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_SHOWN);
+    if (!window) std::fprintf(stderr, "No window: %s\n", SDL_GetError());
+    return window != nullptr;
+}
+
+void backend_set_window_icon(const char* bmp_path) {
+    if (!window) return;
+    SDL_Surface* icon = SDL_LoadBMP(bmp_path);
+    if (!icon) return;  // the icon is a nicety: without it the window keeps the default
+    SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, 0, 0, 0));
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void backend_destroy_window() {
+    if (window) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+}
+
+bool backend_window_exists() { return window != nullptr; }
+
+uint32_t backend_ticks() { return SDL_GetTicks(); }
+
+bool backend_window_active() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+// Left and right Ctrl, left and right Shift.
+static bool modifier_keys[2][2];
+
+static int key_of(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_LEFT: return KeyLeft;
+    case SDL_SCANCODE_UP: return KeyUp;
+    case SDL_SCANCODE_RIGHT: return KeyRight;
+    case SDL_SCANCODE_DOWN: return KeyDown;
+    case SDL_SCANCODE_SPACE: return KeySpace;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return KeyCtrl;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return KeyShift;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return KeyReturn;
+    case SDL_SCANCODE_BACKSPACE: return KeyBackspace;
+    case SDL_SCANCODE_Z: return KeyZ;
+    case SDL_SCANCODE_X: return KeyX;
+    case SDL_SCANCODE_C: return KeyC;
+    case SDL_SCANCODE_V: return KeyV;
+    case SDL_SCANCODE_ESCAPE: return KeyEscape;
+    default: return -1;
+    }
+}
+
+bool backend_take_event() {
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) return false;
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_requested = true;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode code = e.key.keysym.scancode;
+        const int key = key_of(code);
+        if (key == KeyCtrl || key == KeyShift) {
+            // Either of the two keys holds the input down.
+            const bool is_right = code == SDL_SCANCODE_RCTRL || code == SDL_SCANCODE_RSHIFT;
+            bool* pair = modifier_keys[key == KeyCtrl ? 0 : 1];
+            pair[is_right ? 1 : 0] = down;
+            input_set_key(key, pair[0] || pair[1]);
+        } else if (key >= 0) {
+            input_set_key(key, down);
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) input_set_key(MouseLeft, e.type == SDL_MOUSEBUTTONDOWN);
+        if (e.button.button == SDL_BUTTON_RIGHT) input_set_key(MouseRight, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Key-ups that happen elsewhere never reach us: forget what was held.
+            for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
+            std::memset(modifier_keys, 0, sizeof modifier_keys);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool backend_quit_requested() { return quit_requested; }
+
+void backend_wait_for_event(uint32_t ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
+
+static void after_modal_box() {
+    // The key that opened the box was released inside it: let SDL send its key-up to us too.
+    SDL_PumpEvents();
+    SDL_ResetKeyboard();
+}
+
+bool backend_ask_yes_no(const char* text_sjis, const char* caption_sjis) {
+    char text[512];
+    char caption[256];
+    sjis_to_utf8(text_sjis, text, sizeof text);
+    sjis_to_utf8(caption_sjis, caption, sizeof caption);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
+    };
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons, nullptr};
+    int answer = 0;
+    const int result = SDL_ShowMessageBox(&box, &answer);
+    after_modal_box();
+    return result == 0 && answer == 1;
+}
+
+void backend_show_message(const char* text_sjis, const char* caption_sjis) {
+    char text[512];
+    char caption[256];
+    sjis_to_utf8(text_sjis, text, sizeof text);
+    sjis_to_utf8(caption_sjis, caption, sizeof caption);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr);
+    after_modal_box();
+}
+
+const char* backend_resource_dir() {
+    if (resource_dir[0] == '\0') {
+        char* base = SDL_GetBasePath();
+        std::snprintf(resource_dir, sizeof resource_dir, "%sresources/", base ? base : "./");
+        SDL_free(base);
+    }
+    return resource_dir;
+}
+
+void backend_set_resource_dir(const char* dir) { std::snprintf(resource_dir, sizeof resource_dir, "%s", dir); }
+
+// --- graphics ---
+
+struct CachedText {
+    char text[256];
+    SDL_Texture* texture;
+    int width, height;
+    uint32_t last_used;
+};
+static CachedText text_cache[64];
+static uint32_t text_clock = 0;
+
+static void clear_text_cache() {
+    for (CachedText& c : text_cache) {
+        if (c.texture) SDL_DestroyTexture(c.texture);
+        c = CachedText{};
+    }
+}
+
+bool backend_create_renderer() {
+    if (!window) return false;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "No renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer, 640, 480);
+    return true;
+}
+
+void backend_destroy_renderer() {
+    if (!renderer) return;
+    clear_text_cache();
+    // The renderer frees its textures: any the game still holds must not point at them afterwards.
+    for (Texture& t : texture_pool) {
+        if (t.texture) {
+            SDL_DestroyTexture(t.texture);
+            t.texture = nullptr;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+}
+
+Texture* backend_load_texture(const char* bmp_path) {
+    if (!renderer) return nullptr;
+    Texture* slot = nullptr;
+    for (Texture& t : texture_pool) {
+        if (!t.used) {
+            slot = &t;
+            break;
+        }
+    }
+    if (!slot) return nullptr;
+    SDL_Surface* loaded = SDL_LoadBMP(bmp_path);
+    if (!loaded) return nullptr;
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!pixels) return nullptr;
+    // Pure black is transparent; every other pixel is opaque.
+    SDL_LockSurface(pixels);
+    for (int y = 0; y < pixels->h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x) row[x] = (row[x] & 0x00FFFFFFu) == 0 ? 0u : (row[x] | 0xFF000000u);
+    }
+    SDL_UnlockSurface(pixels);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, pixels);
+    const int w = pixels->w;
+    const int h = pixels->h;
+    SDL_FreeSurface(pixels);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    *slot = Texture{texture, w, h, true};
+    return slot;
+}
+
+void backend_destroy_texture(Texture* texture) {
+    if (!texture || !texture->used) return;
+    if (texture->texture) SDL_DestroyTexture(texture->texture);
+    *texture = Texture{};
+}
+
+int backend_texture_width(const Texture* texture) { return texture ? texture->width : 0; }
+int backend_texture_height(const Texture* texture) { return texture ? texture->height : 0; }
+
+void backend_clear(uint8_t r, uint8_t g, uint8_t b) {
+    if (!renderer) return;
+    SDL_SetRenderDrawColor(renderer, r, g, b, 255);
+    SDL_RenderClear(renderer);
+}
+
+static SDL_BlendMode blend_mode_of(int blend) {
+    static const SDL_BlendMode reverse_subtract =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+    if (blend == 1) return SDL_BLENDMODE_ADD;
+    if (blend == 2) return reverse_subtract;
+    return SDL_BLENDMODE_BLEND;
+}
+
+void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                       uint32_t colour, int blend) {
+    if (!renderer || w <= 0 || h <= 0) return;
+    const uint8_t a = uint8_t(colour >> 24), r = uint8_t(colour >> 16), g = uint8_t(colour >> 8), b = uint8_t(colour);
+    const SDL_FRect dst = {x, y, w, h};
+    if (!texture || !texture->texture) {
+        // A renderer that refuses the subtractive mode (the software one) draws it as normal blending.
+        if (SDL_SetRenderDrawBlendMode(renderer, blend_mode_of(blend)) != 0)
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+        SDL_RenderFillRectF(renderer, &dst);
+        return;
+    }
+    const int left = int(std::lround(u0 * float(texture->width)));
+    const int top = int(std::lround(v0 * float(texture->height)));
+    const int right = int(std::lround(u1 * float(texture->width)));
+    const int bottom = int(std::lround(v1 * float(texture->height)));
+    if (right <= left || bottom <= top) return;
+    const SDL_Rect src = {left, top, right - left, bottom - top};
+    SDL_Texture* t = texture->texture;
+    if (SDL_SetTextureBlendMode(t, blend_mode_of(blend)) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, a);
+    SDL_RenderCopyF(renderer, t, &src, &dst);
+}
+
+void backend_fill_rect(int x, int y, int w, int h, uint32_t colour) {
+    if (!renderer || w <= 0 || h <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), uint8_t(colour >> 24));
+    const SDL_Rect rect = {x, y, w, h};
+    SDL_RenderFillRect(renderer, &rect);
+}
+
+bool backend_open_font(int pixel_height) {
+    if (!ttf_started) {
+        if (TTF_Init() != 0) return false;
+        ttf_started = true;
+    }
+    font = TTF_OpenFont(IPA_GOTHIC, pixel_height);
+    if (!font) std::fprintf(stderr, "No font %s: %s\n", IPA_GOTHIC, TTF_GetError());
+    return font != nullptr;
+}
+
+void backend_close_font() {
+    clear_text_cache();
+    if (font) {
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
+}
+
+// Rendered texts are kept, so a text shown every frame is rendered once.
+static CachedText* cached_text(const char* text_sjis) {
+    CachedText* oldest = &text_cache[0];
+    for (CachedText& c : text_cache) {
+        if (c.texture && std::strcmp(c.text, text_sjis) == 0) {
+            c.last_used = ++text_clock;
+            return &c;
+        }
+        if (!c.texture) {
+            oldest = &c;
+        } else if (oldest->texture && c.last_used < oldest->last_used) {
+            oldest = &c;
+        }
+    }
+    char utf8[1024];
+    sjis_to_utf8(text_sjis, utf8, sizeof utf8);
+    if (utf8[0] == '\0') return nullptr;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8, SDL_Color{255, 255, 255, 255}, 0);
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    const int w = surface->w;
+    const int h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+    *oldest = CachedText{};
+    std::snprintf(oldest->text, sizeof oldest->text, "%s", text_sjis);
+    oldest->texture = texture;
+    oldest->width = w;
+    oldest->height = h;
+    oldest->last_used = ++text_clock;
+    return oldest;
+}
+
+void backend_draw_text(int left, int top, int right, int bottom, const char* text_sjis, uint32_t colour) {
+    if (!renderer || !font || right <= left || bottom <= top) return;
+    CachedText* c = cached_text(text_sjis);
+    if (!c) return;
+    SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(c->texture, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
+    SDL_SetTextureAlphaMod(c->texture, uint8_t(colour >> 24));
+    const SDL_Rect clip = {left, top, right - left, bottom - top};
+    const SDL_Rect dst = {left, top, c->width, c->height};
+    SDL_RenderSetClipRect(renderer, &clip);
+    SDL_RenderCopy(renderer, c->texture, nullptr, &dst);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void backend_present() {
+    if (renderer) SDL_RenderPresent(renderer);
+}
+
+// --- game controller ---
+
+bool backend_joystick_open() {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
+    return joystick != nullptr;
+}
+
+bool backend_joystick_read(JoystickState* state) {
+    if (!joystick || !SDL_JoystickGetAttached(joystick)) return false;
+    SDL_JoystickUpdate();
+    for (int b = 0; b < 32; ++b) state->buttons[b] = SDL_JoystickGetButton(joystick, b) ? 0x80 : 0;
+    auto scaled = [](Sint16 v) {
+        const int s = int(v) * 1000 / 32767;
+        return s < -1000 ? -1000 : s > 1000 ? 1000 : s;
+    };
+    state->x = SDL_JoystickNumAxes(joystick) > 0 ? scaled(SDL_JoystickGetAxis(joystick, 0)) : 0;
+    state->y = SDL_JoystickNumAxes(joystick) > 1 ? scaled(SDL_JoystickGetAxis(joystick, 1)) : 0;
+    state->hat = -1;
+    if (SDL_JoystickNumHats(joystick) > 0) {
+        switch (SDL_JoystickGetHat(joystick, 0)) {
+        case SDL_HAT_UP: state->hat = 0; break;
+        case SDL_HAT_RIGHTUP: state->hat = 4500; break;
+        case SDL_HAT_RIGHT: state->hat = 9000; break;
+        case SDL_HAT_RIGHTDOWN: state->hat = 13500; break;
+        case SDL_HAT_DOWN: state->hat = 18000; break;
+        case SDL_HAT_LEFTDOWN: state->hat = 22500; break;
+        case SDL_HAT_LEFT: state->hat = 27000; break;
+        case SDL_HAT_LEFTUP: state->hat = 31500; break;
+        default: state->hat = -1; break;  // centred
+        }
+    }
+    return true;
+}
+
+bool backend_joystick_reacquire() { return joystick && SDL_JoystickGetAttached(joystick); }
+
+void backend_joystick_close() {
+    if (joystick) {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+}
+
+// --- audio ---
+
+bool backend_audio_open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        audio_started = true;
+    } else {
+        // No usable sound device: run silently on the dummy driver, so every sound operation still works.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+        audio_started = true;
+    }
+    Mix_AllocateChannels(64);
+    return true;
+}
+
+void backend_audio_close() {
+    if (!audio_started) return;
+    Mix_HaltChannel(-1);
+    SDL_Delay(10);
+    for (SoundData& s : sound_pool) {
+        if (s.used) {
+            Mix_FreeChunk(s.chunk);
+            s = SoundData{};
+        }
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started = false;
+}
+
+SoundData* backend_load_wav(const char* path) {
+    if (!audio_started) return nullptr;
+    for (SoundData& s : sound_pool) {
+        if (s.used) continue;
+        Mix_Chunk* chunk = Mix_LoadWAV(path);
+        if (!chunk) return nullptr;
+        s = SoundData{chunk, true};
+        return &s;
+    }
+    return nullptr;
+}
+
+void backend_stop_sound(SoundData* sound) {
+    if (!audio_started || !sound || !sound->used) return;
+    for (int ch = 0; ch < 64; ++ch) {
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == sound->chunk) Mix_HaltChannel(ch);
+    }
+}
+
+void backend_free_sound(SoundData* sound) {
+    if (!sound || !sound->used) return;
+    backend_stop_sound(sound);
+    Mix_FreeChunk(sound->chunk);
+    *sound = SoundData{};
+}
+
+void backend_play_sound(SoundData* sound, bool loop) {
+    if (!audio_started || !sound || !sound->used) return;
+    Mix_PlayChannel(-1, sound->chunk, loop ? -1 : 0);
+}
+
+int backend_playing_instances(const SoundData* sound) {
+    if (!audio_started || !sound || !sound->used) return 0;
+    int n = 0;
+    for (int ch = 0; ch < 64; ++ch) {
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == sound->chunk) ++n;
+    }
+    return n;
+}

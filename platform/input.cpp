@@ -1,0 +1,159 @@
+#include "platform/input.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/app.hpp"
+#include "platform/backend.hpp"
+#include "platform/messages.hpp"
+#include "platform/status.hpp"
+
+int32_t buttons_now = 0;
+int32_t buttons_prev = 0;
+int32_t button_masks[16];
+int16_t joystick_button_map[16];
+uint8_t joystick_enabled = 1;
+JoystickDevice* joystick_device = nullptr;
+int joystick_count = 0;
+
+static bool key_state[input_key_count];
+
+// A lost controller is tried again this many times in one tick; the next tick tries again.
+constexpr int acquire_attempts = 3;
+
+void input_set_key(int key, bool down) {
+    if (key >= 0 && key < input_key_count) key_state[key] = down;
+}
+
+bool input_key_down(int key) { return key >= 0 && key < input_key_count && key_state[key]; }
+
+int32_t poll_input() {
+    buttons_prev = buttons_now;
+    buttons_now = 0;
+    if (input_key_down(KeyEscape)) {
+        if (platform_ask_yes_no(text_quit_question, text_confirm_caption)) set_scene(Exit);
+    }
+    for (int i = 0; i < 15; ++i) {
+        if (input_key_down(i)) buttons_now |= button_masks[i];
+    }
+    if (joystick_enabled == 0) return 0;
+
+    JoystickState js;
+    if (!backend_joystick_read(&js)) {
+        for (int i = 0; i < acquire_attempts && !backend_joystick_reacquire(); ++i) {
+        }
+        return 0;
+    }
+    for (int b = 0; b < 15; ++b) {
+        if (js.buttons[b] & 0x80) {
+            const int16_t index = joystick_button_map[b];
+            if (index >= 0 && index < 16) buttons_now |= button_masks[index];
+        }
+    }
+    if (js.x < -900) buttons_now |= button_masks[0];
+    if (js.y < -900) buttons_now |= button_masks[1];
+    if (js.x > 900) buttons_now |= button_masks[2];
+    if (js.y > 900) buttons_now |= button_masks[3];
+    switch (js.hat) {
+    case 0: buttons_now |= button_masks[1]; break;
+    case 9000: buttons_now |= button_masks[2]; break;
+    case 18000: buttons_now |= button_masks[3]; break;
+    case 27000: buttons_now |= button_masks[0]; break;
+    default: break;  // centred and the diagonals
+    }
+    return 0;
+}
+
+int button_state(int32_t mask) {
+    const bool p = (buttons_prev & mask) != 0;
+    const bool n = (buttons_now & mask) != 0;
+    if (p && n) return 3;
+    if (p) return 2;
+    if (n) return 1;
+    return 0;
+}
+
+void reset_key_mapping() {
+    for (int i = 0; i < 16; ++i) {
+        button_masks[i] = 1 << i;
+        joystick_button_map[i] = int16_t(i);
+    }
+}
+
+// A signed decimal number that stops at the first non-digit; an empty part reads as 0.
+static int parse_part(const char* s, int len) {
+    int i = 0;
+    bool negative = false;
+    if (i < len && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    int v = 0;
+    for (; i < len && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+    return negative ? -v : v;
+}
+
+void load_key_config_from(const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        // A missing file is created empty, as opening it for reading and writing would.
+        f = std::fopen(path, "ab");
+        if (f) std::fclose(f);
+        return;
+    }
+    // Words are read whole, however long; only their first four characters matter.
+    char word[5];
+    int length = 0;
+    int c;
+    do {
+        c = std::fgetc(f);
+        const bool space = c == EOF || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+        if (!space) {
+            if (length < 4) word[length] = char(c);
+            ++length;
+            continue;
+        }
+        if (length > 0) {
+            const int used = length < 4 ? length : 4;
+            word[used] = '\0';
+            const int i = parse_part(word, used < 2 ? used : 2);
+            const int v = used > 2 ? parse_part(word + 2, used - 2) : 0;
+            if (i >= 0 && i <= 15 && v >= 0 && v <= 15) joystick_button_map[i] = int16_t(v);
+            length = 0;
+        }
+    } while (c != EOF);
+    std::fclose(f);
+}
+
+bool save_key_config_to(const char* path) {
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    for (int i = 0; i < 16; ++i) {
+        std::fprintf(f, "%02d%02d", i, int(joystick_button_map[i]));
+        if (i < 15) std::fputs("\r\n", f);
+    }
+    return std::fclose(f) == 0;
+}
+
+void load_key_config() { load_key_config_from("keyconfig.txt"); }
+
+void save_key_config() { save_key_config_to("keyconfig.txt"); }
+
+// The controller subsystem starts in find_joystick: one that cannot start only means no controller.
+int32_t create_direct_input() { return S_OK; }
+
+int32_t find_joystick() {
+    // Having no controller is not a failure; only set-up then fails, which leaves the keyboard alone.
+    if (backend_joystick_open()) {
+        joystick_device = reinterpret_cast<JoystickDevice*>(1);
+        joystick_count = 1;
+    }
+    return S_OK;
+}
+
+int32_t setup_joystick() { return joystick_device ? S_OK : E_FAIL; }
+
+void release_direct_input() {
+    if (joystick_device) {
+        backend_joystick_close();
+        joystick_device = nullptr;
+        joystick_count = 0;
+    }
+}

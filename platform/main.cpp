@@ -1,0 +1,3 @@
+#include "platform/app.hpp"
+
+int main() { return app_main(); }

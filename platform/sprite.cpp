@@ -1,0 +1,228 @@
+#include "platform/sprite.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/app.hpp"
+#include "platform/backend.hpp"
+#include "platform/graphics.hpp"
+
+Sprite glyph_sheet_word1;
+Sprite glyph_sheet_word2;
+Sprite window_frame_sheet;
+Sprite window_body_template;
+Sprite kana_font_sheet;
+Sprite kanji_font_sheet;
+Sprite backdrop_sprite;
+Sprite logo_sprite;
+Sprite portrait_sheet;
+
+void copy_vector3(float* to, Vec3 from) {
+    to[0] = from.x;
+    to[1] = from.y;
+    to[2] = from.z;
+}
+
+void build_quad(SpriteVertex* quad, float x, float y, float w, float h, float u, float v, float du, float dv) {
+    quad[0] = SpriteVertex{x, y, 0, 1.0f, 0, u, v};
+    quad[1] = SpriteVertex{x + w, y, 0, 1.0f, 0, u + du, v};
+    quad[2] = SpriteVertex{x, y + h, 0, 1.0f, 0, u, v + dv};
+    quad[3] = SpriteVertex{x + w, y + h, 0, 1.0f, 0, u + du, v + dv};
+}
+
+void translate_quad(SpriteVertex* quad, Vec3 by) {
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x += by.x;
+        quad[i].y += by.y;
+        quad[i].z += by.z;
+    }
+}
+
+void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset) {
+    const float cx = point.x + offset.x;
+    const float cy = point.y + offset.y;
+    const float a = float(angle) * 0.017453292f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    for (int i = 0; i < 4; ++i) {
+        const float x = quad[i].x - cx;
+        const float y = quad[i].y - cy;
+        quad[i].x = std::trunc(x * c - y * s) + cx;
+        quad[i].y = std::trunc(x * s + y * c) + cy;
+        quad[i].z = std::trunc(quad[i].z);
+    }
+}
+
+static Vec3 vec(const float* v) { return Vec3{v[0], v[1], v[2]}; }
+
+void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 anchor) {
+    s.angle = angle;
+    copy_vector3(s.pos, pos);
+    copy_vector3(s.offset, offset);
+    copy_vector3(s.anchor, anchor);
+    rotate_quad(s.vertices, angle, pos, offset);
+}
+
+void set_sprite_cells(Sprite& s, int16_t width, int16_t height, int16_t cols, int16_t rows, int16_t cell) {
+    s.width = width;
+    s.height = height;
+    s.cols = cols == 0 ? 1 : cols;
+    s.rows = rows == 0 ? 1 : rows;
+    s.cell = cell;
+    // Left and top edges move in a little so that the neighbouring cell never bleeds in.
+    const float u = float(cell % s.cols) / float(s.cols) + 0.0001f;
+    const float v = float(cell / s.cols) / float(s.rows) + 0.0001f;
+    const float du = 1.0f / float(s.cols) - 0.0001f;
+    const float dv = 1.0f / float(s.rows) - 0.0001f;
+    build_quad(s.vertices, s.pos[0], s.pos[1], float(width), float(height), u, v, du, dv);
+}
+
+void set_sprite_colour(Sprite& s, int16_t alpha, int16_t red, int16_t green, int16_t blue) {
+    s.alpha = alpha;
+    s.red = red;
+    s.green = green;
+    s.blue = blue;
+}
+
+void set_sprite(Sprite& s, Vec3 pos, Vec3 offset, Vec3 anchor, int32_t angle, int16_t width, int16_t height,
+                int16_t cols, int16_t rows, int16_t cell, int16_t alpha, int16_t red, int16_t green,
+                int16_t blue) {
+    set_sprite_transform(s, angle, pos, offset, anchor);
+    set_sprite_cells(s, width, height, cols, rows, cell);
+    set_sprite_colour(s, alpha, red, green, blue);
+}
+
+void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* parents) {
+    s.pos[0] = s.anchor[0] + position.x;
+    s.pos[1] = s.anchor[1] + position.y;
+    s.pos[2] = s.anchor[2] + position.z;
+    const int cols = s.cols == 0 ? 1 : s.cols;
+    const int rows = s.rows == 0 ? 1 : s.rows;
+    build_quad(s.vertices, s.pos[0], s.pos[1], float(s.width), float(s.height), float(s.cell % cols) / float(cols),
+               float(s.cell / cols) / float(rows), 1.0f / float(cols), 1.0f / float(rows));
+    rotate_quad(s.vertices, s.angle, vec(s.pos), vec(s.offset));
+    for (int i = 0; parents && i < 5 && parents[i]; ++i) {
+        rotate_quad(s.vertices, parents[i]->angle, vec(parents[i]->pos), vec(parents[i]->offset));
+    }
+    rotate_quad(s.vertices, angle, position, Vec3{0, 0, 0});
+}
+
+void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t colour) {
+    for (SpriteVertex& v : s.vertices) v.colour = colour;
+    const SpriteVertex& a = s.vertices[0];
+    const SpriteVertex& d = s.vertices[3];
+    backend_draw_quad(s.texture, a.x, a.y, d.x - a.x, d.y - a.y, a.u, a.v, d.u, d.v, colour, blend_mode);
+}
+
+void draw_sprite(Sprite& s, int8_t blend_mode) {
+    draw_sprite_tinted(s, blend_mode, argb(uint32_t(s.alpha), uint32_t(s.red), uint32_t(s.green), uint32_t(s.blue)));
+}
+
+void draw_hline(int32_t x0, int32_t x1, int32_t y, int32_t, int16_t alpha, int16_t red, int16_t green,
+                int16_t blue, int32_t thickness) {
+    // One t x t square per pixel from x0 to x1 inclusive, merged into the one rectangle they cover.
+    if (x1 < x0 || thickness <= 0) return;
+    batch_fill(x0, y, x1 - x0 + thickness, thickness, argb(uint32_t(alpha), uint32_t(red), uint32_t(green), uint32_t(blue)));
+}
+
+void draw_vline(int32_t x, int32_t y0, int32_t y1, int32_t, int16_t alpha, int16_t red, int16_t green,
+                int16_t blue, int32_t thickness) {
+    if (y1 < y0 || thickness <= 0) return;
+    batch_fill(x, y0, thickness, y1 - y0 + thickness, argb(uint32_t(alpha), uint32_t(red), uint32_t(green), uint32_t(blue)));
+}
+
+void draw_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z, int16_t alpha, int16_t red,
+              int16_t green, int16_t blue, int32_t style, int32_t thickness) {
+    if (style == 1 || style == 2) {
+        batch_fill(x0, y0, x1 - x0, y1 - y0, argb(uint32_t(alpha), uint32_t(red), uint32_t(green), uint32_t(blue)));
+        if (style == 1) return;
+        alpha = 255;
+    }
+    draw_hline(x0, x1, y0, z, alpha, red, green, blue, thickness);
+    draw_hline(x0, x1, y1, z, alpha, red, green, blue, thickness);
+    draw_vline(x0, y0, y1, z, alpha, red, green, blue, thickness);
+    draw_vline(x1, y0, y1, z, alpha, red, green, blue, thickness);
+}
+
+void draw_text(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* text_sjis, uint32_t colour) {
+    batch_text(left, top, right, bottom, text_sjis, colour);
+}
+
+void draw_labelled_number(int32_t x, int32_t y, int32_t value, const char* label, uint32_t colour) {
+    char text[32];
+    if (label == nullptr || label[0] == '\0') {
+        std::snprintf(text, sizeof text, "%d", int(value));
+    } else {
+        std::snprintf(text, sizeof text, "%s:%d", label, int(value));
+    }
+    draw_text(x, y, x + 30 * int32_t(std::strlen(text)), y + 30, text, colour);
+}
+
+float measure_fps() {
+    static bool started = false;
+    static uint32_t window_start = 0;
+    static int calls = 0;
+    static float fps = 0.0f;
+    const uint32_t now = platform_clock();
+    if (!started) {
+        started = true;
+        window_start = now;
+    }
+    const uint32_t elapsed = now - window_start;
+    if (elapsed >= 1000) {
+        fps = float(calls) / (float(elapsed) / 1000.0f);
+        window_start = now;
+        calls = 0;
+    }
+    ++calls;
+    return fps;
+}
+
+void draw_fps(int32_t x, int32_t y) { draw_labelled_number(x, y, int32_t(measure_fps()), "FPS", argb(255, 255, 255, 255)); }
+
+int glyph_text_cell(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= '0' && c <= '9') return c - 16;
+    switch (c) {
+    case '+': return 26;
+    case '-': return 27;
+    case '*': return 28;
+    case '/': return 29;
+    case '.': return 30;
+    case ':': return 31;
+    case 'C': return 48;
+    case '[': return 49;
+    case ']': return 50;
+    case '!': return 51;
+    case '#': return 52;
+    case '$': return 53;
+    case '&': return 54;
+    case '(': return 55;
+    case ')': return 56;
+    case '=': return 57;
+    case '~': return 58;
+    case '|': return 59;
+    case 'L': return 60;
+    case 'R': return 61;
+    default: return -1;
+    }
+}
+
+void draw_glyph_text(float x, float y, const char* text, int font, int32_t size, int32_t spacing, int16_t alpha,
+                     int16_t red, int16_t green, int16_t blue, float max_chars) {
+    char copy[64];
+    std::strncpy(copy, text, sizeof copy - 1);
+    copy[sizeof copy - 1] = '\0';
+    const int length = int(std::strlen(copy));
+    int n = length;
+    if (max_chars != -1.0f && max_chars < float(length)) n = max_chars < 0 ? 0 : int(max_chars);
+    Sprite& sheet = font == 0 ? glyph_sheet_word1 : glyph_sheet_word2;
+    for (int i = 0; i < n; ++i) {
+        const int cell = glyph_text_cell(copy[i]);
+        if (cell < 0) continue;  // a space or a character the sheets lack: an empty column
+        set_sprite(sheet, {x + float(i * spacing), y, 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(size), int16_t(size), 8, 8,
+                   int16_t(cell), alpha, red, green, blue);
+        draw_sprite(sheet, 0);
+    }
+}

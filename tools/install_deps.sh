@@ -7,7 +7,7 @@ packages="build-essential cmake pkg-config
 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
 fonts-ipafont-gothic fonts-dejavu-core
 libgtest-dev libbenchmark-dev
-librsvg2-bin"
+librsvg2-bin libpng-dev"
 
 missing=""
 for p in $packages; do

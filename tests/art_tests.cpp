@@ -1,0 +1,230 @@
+// The packed picture sheets: the layouts the game draws from, the transparent key, and the packer.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/pack_sheet.hpp"
+
+namespace {
+
+bool inked(const uint8_t* p) { return p[0] | p[1] | p[2]; }
+
+int count_ink(const RgbImage& img, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += inked(img.at(x, y));
+    return n;
+}
+
+RgbImage load_sheet(int id) {
+    RgbImage img;
+    int depth = 0;
+    const std::string path = std::string(RESOURCE_DIR) + "/" + std::to_string(id) + ".bmp";
+    EXPECT_TRUE(read_bmp24(path, img, &depth)) << path;
+    EXPECT_EQ(depth, 24) << path;
+    return img;
+}
+
+}  // namespace
+
+TEST(ArtSheets, SizesAndDepth) {
+    struct Case {
+        int id, width, height;
+    };
+    const Case cases[] = {{260, 512, 512}, {272, 512, 64}, {286, 2048, 2048}, {287, 4096, 2048}, {289, 64, 64}};
+    for (const Case& c : cases) {
+        const RgbImage img = load_sheet(c.id);
+        EXPECT_EQ(img.width, c.width) << c.id;
+        EXPECT_EQ(img.height, c.height) << c.id;
+    }
+}
+
+TEST(ArtSheets, PortraitCellsHoldTheirCharacters) {
+    const RgbImage sheet = load_sheet(287);
+    ASSERT_EQ(sheet.width, 4096);
+    ASSERT_EQ(sheet.height, 2048);
+    for (int cell = 0; cell < 16; ++cell) {
+        const int x0 = (cell % 8) * 512, y0 = (cell / 8) * 1024;
+        const int ink = count_ink(sheet, x0, y0, 512, 1024);
+        if (cell >= 12) {
+            EXPECT_EQ(ink, 0) << "cell " << cell << " has no character and must stay transparent";
+            continue;
+        }
+        // A half-body figure fills a good part of the cell, and its head and shoulders sit in the rows
+        // that show above the talk window.
+        EXPECT_GT(ink, 512 * 1024 / 5) << "cell " << cell;
+        EXPECT_GT(count_ink(sheet, x0, y0 + 80, 512, 480), 512 * 480 / 4) << "cell " << cell;
+        // Dark outlines show only against a clean background: the outer columns stay mostly empty.
+        EXPECT_LT(count_ink(sheet, x0, y0, 32, 560), 32 * 560 / 4) << "cell " << cell;
+    }
+    // Twelve different pictures, not one file packed twelve times.
+    for (int a = 0; a < 12; ++a) {
+        for (int b = a + 1; b < 12; ++b) {
+            long diff = 0;
+            for (int y = 0; y < 1024; y += 2)
+                for (int x = 0; x < 512; x += 2)
+                    for (int c = 0; c < 3; ++c)
+                        diff += std::abs(sheet.at((a % 8) * 512 + x, (a / 8) * 1024 + y)[c] -
+                                         sheet.at((b % 8) * 512 + x, (b / 8) * 1024 + y)[c]);
+            EXPECT_GT(diff / (256 * 512), 10) << "cells " << a << " and " << b << " look alike";
+        }
+    }
+}
+
+TEST(ArtSheets, PortraitCellBordersAreBlack) {
+    const RgbImage sheet = load_sheet(287);
+    ASSERT_EQ(sheet.width, 4096);
+    const int margin = 2;
+    for (int cell = 0; cell < 16; ++cell) {
+        const int x0 = (cell % 8) * 512, y0 = (cell / 8) * 1024;
+        EXPECT_EQ(count_ink(sheet, x0, y0, 512, margin), 0) << "top of cell " << cell;
+        EXPECT_EQ(count_ink(sheet, x0, y0 + 1024 - margin, 512, margin), 0) << "bottom of cell " << cell;
+        EXPECT_EQ(count_ink(sheet, x0, y0, margin, 1024), 0) << "left of cell " << cell;
+        EXPECT_EQ(count_ink(sheet, x0 + 512 - margin, y0, margin, 1024), 0) << "right of cell " << cell;
+    }
+}
+
+TEST(ArtSheets, BackdropsHaveNoHolesWhereVisible) {
+    const RgbImage sheet = load_sheet(286);
+    ASSERT_EQ(sheet.width, 2048);
+    for (int cell = 0; cell < 4; ++cell) {
+        const int x0 = (cell % 2) * 1024, y0 = (cell / 2) * 1024;
+        int holes = 0, first_x = -1, first_y = -1;
+        for (int y = 128; y <= 768; ++y) {
+            for (int x = 21; x <= 875; ++x) {
+                if (inked(sheet.at(x0 + x, y0 + y))) continue;
+                if (!holes++) first_x = x, first_y = y;
+            }
+        }
+        EXPECT_EQ(holes, 0) << "backdrop " << cell << " is transparent at (" << first_x << ", " << first_y
+                            << ")";
+    }
+}
+
+TEST(ArtSheets, FramePiecesStretchAndStayInTheBorder) {
+    const RgbImage sheet = load_sheet(272);
+    ASSERT_EQ(sheet.width, 512);
+    ASSERT_EQ(sheet.height, 64);
+    auto same = [](const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+    // Edges are stretched along their length, so every slice across them must be the same.
+    for (int cell : {1, 6}) {
+        for (int y = 0; y < 64; ++y)
+            for (int x = 1; x < 64; ++x)
+                ASSERT_TRUE(same(sheet.at(cell * 64 + x, y), sheet.at(cell * 64, y)))
+                    << "horizontal edge " << cell << " varies at (" << x << ", " << y << ")";
+    }
+    for (int cell : {3, 4}) {
+        for (int y = 1; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_TRUE(same(sheet.at(cell * 64 + x, y), sheet.at(cell * 64 + x, 0)))
+                    << "vertical edge " << cell << " varies at (" << x << ", " << y << ")";
+    }
+    // Which sides of its cell each piece meets the window's outline on: left, top, right, bottom.
+    const bool outer[8][4] = {{1, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 0},
+                              {0, 0, 1, 0}, {1, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 1}};
+    for (int cell = 0; cell < 8; ++cell) {
+        // Text starts 16 drawn pixels (32 texels) inside the window: nothing may be drawn there.
+        int in_text = 0, on_border = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool near = (outer[cell][0] && x < 32) || (outer[cell][1] && y < 32) ||
+                                  (outer[cell][2] && x >= 32) || (outer[cell][3] && y >= 32);
+                const bool ink = inked(sheet.at(cell * 64 + x, y));
+                (near ? on_border : in_text) += ink;
+            }
+        }
+        EXPECT_EQ(in_text, 0) << "frame piece " << cell << " reaches into the text area";
+        EXPECT_GT(on_border, 64) << "frame piece " << cell << " is empty";
+    }
+}
+
+TEST(ArtSheets, LogoStaysAboveTheMenuAndIconIsDrawn) {
+    const RgbImage logo = load_sheet(260);
+    ASSERT_EQ(logo.height, 512);
+    EXPECT_EQ(count_ink(logo, 0, 0, 512, 32), 0) << "logo above row 32 is cut off by the screen top";
+    EXPECT_EQ(count_ink(logo, 0, 351, 512, 161), 0) << "logo below row 350 runs under the title menu";
+    EXPECT_GT(count_ink(logo, 0, 32, 512, 319), 512 * 319 / 10);
+
+    const RgbImage icon = load_sheet(289);
+    ASSERT_EQ(icon.width, 64);
+    EXPECT_GT(count_ink(icon, 0, 0, 64, 64), 64 * 64 / 2);
+}
+
+TEST(Packer, FlattensOverTheTransparentKey) {
+    struct Case {
+        uint8_t r, g, b, a;
+        uint8_t want[3];
+        const char* why;
+    };
+    const Case cases[] = {
+        {200, 100, 50, 255, {200, 100, 50}, "opaque colour is kept"},
+        {0, 0, 0, 255, {1, 1, 1}, "opaque black would be a hole: lifted"},
+        {0, 0, 0, 150, {1, 1, 1}, "mostly opaque black edge: lifted"},
+        {0, 0, 0, 100, {0, 0, 0}, "faint black edge: transparent"},
+        {255, 255, 255, 128, {128, 128, 128}, "half-covered edge darkens"},
+        {100, 100, 100, 1, {0, 0, 0}, "faint edge becomes transparent"},
+        {255, 0, 0, 0, {0, 0, 0}, "empty stays transparent"},
+    };
+    RgbaImage src(int(std::size(cases)), 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        uint8_t* p = src.at(int(i), 0);
+        p[0] = cases[i].r, p[1] = cases[i].g, p[2] = cases[i].b, p[3] = cases[i].a;
+    }
+    const RgbImage out = flatten_over_black(src);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const uint8_t* p = out.at(int(i), 0);
+        EXPECT_EQ(p[0], cases[i].want[0]) << cases[i].why;
+        EXPECT_EQ(p[1], cases[i].want[1]) << cases[i].why;
+        EXPECT_EQ(p[2], cases[i].want[2]) << cases[i].why;
+    }
+}
+
+TEST(Packer, PlacesPicturesInTheirCells) {
+    // A sheet of 3 by 2 cells of 4 by 3 pixels; cell 4 is the middle of the bottom row.
+    RgbImage sheet(12, 6);
+    RgbImage pic(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) pic.at(x, y)[0] = uint8_t(10 + y * 4 + x), pic.at(x, y)[1] = 7;
+    ASSERT_TRUE(place_in_cell(sheet, pic, 4, 4, 3, 0));
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const bool in_cell = x >= 4 && x < 8 && y >= 3;
+            EXPECT_EQ(sheet.at(x, y)[0], in_cell ? 10 + (y - 3) * 4 + (x - 4) : 0) << x << "," << y;
+            EXPECT_EQ(sheet.at(x, y)[1], in_cell ? 7 : 0) << x << "," << y;
+        }
+    }
+
+    // A margin of 1 keeps only the cell's inner 2 by 1 pixels.
+    RgbImage framed(12, 6);
+    ASSERT_TRUE(place_in_cell(framed, pic, 0, 4, 3, 1));
+    EXPECT_EQ(count_ink(framed, 0, 0, 12, 6), 2);
+    EXPECT_EQ(framed.at(1, 1)[0], 15);
+    EXPECT_EQ(framed.at(2, 1)[0], 16);
+
+    // Pictures of the wrong size, cells outside the sheet, and cell sizes that do not tile it.
+    EXPECT_FALSE(place_in_cell(sheet, RgbImage(4, 4), 0, 4, 3, 0));
+    EXPECT_FALSE(place_in_cell(sheet, pic, 6, 4, 3, 0));
+    EXPECT_FALSE(place_in_cell(sheet, pic, -1, 4, 3, 0));
+    EXPECT_FALSE(place_in_cell(sheet, RgbImage(5, 3), 0, 5, 3, 0));
+}
+
+TEST(Packer, ReadsStraightAlphaFromPng) {
+    const std::string path = testing::TempDir() + "art_tests_fixture.png";
+    const uint8_t pixels[2 * 4] = {255, 128, 0, 255, 10, 20, 30, 64};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 2;
+    png.height = 1;
+    png.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels, 0, nullptr));
+    RgbaImage img;
+    ASSERT_TRUE(read_png_rgba(path, img));
+    ASSERT_EQ(img.width, 2);
+    ASSERT_EQ(img.height, 1);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(img.rgba[i], pixels[i]) << i;
+    std::remove(path.c_str());
+    EXPECT_FALSE(read_png_rgba(path, img));
+}

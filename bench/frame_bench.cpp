@@ -1,1 +1,72 @@
-int main(){}
+// One representative game frame on SDL's software renderer (the dummy video driver): a backdrop, twelve
+// portraits, 1,200 glyph quads, sixteen boxes and one line of font text. Reports the time per frame.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/app.hpp"
+#include "platform/backend.hpp"
+#include "platform/graphics.hpp"
+#include "platform/sprite.hpp"
+#include "tools/bmp.hpp"
+
+static Texture* sheet(const char* name, int w, int h) {
+    // A patterned stand-in of the real sheet's size, so the benchmark needs no art.
+    RgbImage img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.at(x, y);
+            p[0] = uint8_t(x * 7 + y);
+            p[1] = uint8_t(y * 3);
+            p[2] = uint8_t((x ^ y) & 255);
+        }
+    const std::string path = std::string("/tmp/") + name;
+    write_bmp24(path, img);
+    return backend_load_texture(path.c_str());
+}
+
+static void BM_GameFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    backend_init();
+    backend_create_window("bench", 640, 480);
+    init_globals();
+    create_device();
+    create_sprite_batch();
+    create_ui_font();
+    Sprite backdrop{}, portrait{}, glyphs{};
+    backdrop.texture = sheet("bench_286.bmp", 2048, 2048);
+    portrait.texture = sheet("bench_287.bmp", 4096, 2048);
+    glyphs.texture = sheet("bench_273.bmp", 2048, 4096);
+    const char text[] = "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H FPS:60";
+
+    for (auto _ : state) {
+        begin_frame(96, 96, 96);
+        set_sprite(backdrop, {-16, -96, 0}, {0, 0, 0}, {0, 0, 0}, 0, 768, 768, 2, 2, 0, 255, 255, 255, 255);
+        draw_sprite(backdrop, 0);
+        for (int i = 0; i < 12; ++i) {
+            set_sprite(portrait, {float(i * 40), 48, 0}, {0, 0, 0}, {0, 0, 0}, 0, 256, 512, 8, 2, int16_t(i), 255, 94, 94, 94);
+            draw_sprite(portrait, 0);
+        }
+        for (int i = 0; i < 1200; ++i) {
+            set_sprite(glyphs, {float(16 + (i % 30) * 18), float(300 + (i / 30) % 8 * 22), 0}, {0, 0, 0}, {0, 0, 0}, 0, 22,
+                       22, 16, 32, int16_t(i % 441), 255, 251, 251, 255);
+            draw_sprite(glyphs, 0);
+        }
+        for (int i = 0; i < 16; ++i) draw_box(i * 40, 0, i * 40 + 30, 20, 0, 128, 0, 0, 0, 2, 1);
+        draw_text(0, 460, 640, 476, text, argb(255, 255, 255, 255));
+        end_frame();
+    }
+    state.SetLabel("software renderer, dummy video driver");
+    release_texture(backdrop.texture);
+    release_texture(portrait.texture);
+    release_texture(glyphs.texture);
+    release_ui_font();
+    release_device();
+    backend_destroy_window();
+    backend_quit();
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();

@@ -44,6 +44,8 @@ bool backend_open_font(int pixel_height);
 void backend_close_font();
 void backend_draw_text(int left, int top, int right, int bottom, const char* text_sjis, uint32_t argb);
 void backend_present();
+// Tests: the next present first copies the 640 x 480 frame (ARGB) into pixels.
+void backend_capture_next_frame(uint32_t* pixels);
 
 // --- game controller ---
 struct JoystickState {

@@ -31,6 +31,11 @@ bool headless_joystick_present = false;
 bool headless_joystick_readable = true;
 JoystickState headless_joystick;
 char headless_last_message[256];
+LoggedQuad headless_quads[quad_log_capacity];
+int headless_quad_count = 0;
+LoggedFill headless_fills[quad_log_capacity];
+int headless_fill_count = 0;
+char headless_last_text[256];
 
 void headless_reset() {
     headless_counts = HeadlessCounts{};
@@ -42,6 +47,9 @@ void headless_reset() {
     headless_joystick = JoystickState{};
     headless_joystick.hat = -1;
     headless_last_message[0] = '\0';
+    headless_quad_count = 0;
+    headless_fill_count = 0;
+    headless_last_text[0] = '\0';
 }
 
 bool backend_init() { return true; }
@@ -114,17 +122,33 @@ void backend_destroy_texture(Texture* texture) {
 
 int backend_texture_width(const Texture* texture) { return texture ? texture->width : 0; }
 int backend_texture_height(const Texture* texture) { return texture ? texture->height : 0; }
-void backend_clear(uint8_t, uint8_t, uint8_t) { ++headless_counts.clears; }
-
-void backend_draw_quad(Texture*, float, float, float, float, float, float, float, float, uint32_t, int) {
-    ++headless_counts.quads;
+void backend_clear(uint8_t, uint8_t, uint8_t) {
+    ++headless_counts.clears;
+    headless_quad_count = 0;
+    headless_fill_count = 0;
 }
 
-void backend_fill_rect(int, int, int, int, uint32_t) { ++headless_counts.fills; }
+void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                       uint32_t argb, int blend) {
+    ++headless_counts.quads;
+    if (headless_quad_count < quad_log_capacity)
+        headless_quads[headless_quad_count] = LoggedQuad{texture, x, y, w, h, u0, v0, u1, v1, argb, blend};
+    ++headless_quad_count;
+}
+
+void backend_fill_rect(int x, int y, int w, int h, uint32_t argb) {
+    ++headless_counts.fills;
+    if (headless_fill_count < quad_log_capacity) headless_fills[headless_fill_count] = LoggedFill{x, y, w, h, argb};
+    ++headless_fill_count;
+}
 bool backend_open_font(int) { return true; }
 void backend_close_font() {}
-void backend_draw_text(int, int, int, int, const char*, uint32_t) { ++headless_counts.texts; }
+void backend_draw_text(int, int, int, int, const char* text, uint32_t) {
+    ++headless_counts.texts;
+    std::snprintf(headless_last_text, sizeof headless_last_text, "%s", text);
+}
 void backend_present() { ++headless_counts.presents; }
+void backend_capture_next_frame(uint32_t*) {}
 
 bool backend_joystick_open() { return headless_joystick_present; }
 

@@ -21,4 +21,23 @@ extern bool headless_joystick_readable;  // false: unplugged
 extern JoystickState headless_joystick;
 extern char headless_last_message[256];  // text and caption of the last box, " / " between
 
+// The quads of the current frame, in draw order (the first quad_log_capacity of them).
+struct LoggedQuad {
+    const Texture* texture;
+    float x, y, w, h, u0, v0, u1, v1;
+    uint32_t argb;
+    int blend;
+};
+constexpr int quad_log_capacity = 2048;
+extern LoggedQuad headless_quads[quad_log_capacity];
+extern int headless_quad_count;  // quads drawn since the last clear
+
+struct LoggedFill {
+    int x, y, w, h;
+    uint32_t argb;
+};
+extern LoggedFill headless_fills[quad_log_capacity];
+extern int headless_fill_count;  // since the last clear
+extern char headless_last_text[256];
+
 void headless_reset();

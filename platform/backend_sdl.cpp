@@ -397,8 +397,17 @@ void backend_draw_text(int left, int top, int right, int bottom, const char* tex
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
+static uint32_t* capture_pixels = nullptr;
+
+void backend_capture_next_frame(uint32_t* pixels) { capture_pixels = pixels; }
+
 void backend_present() {
-    if (renderer) SDL_RenderPresent(renderer);
+    if (!renderer) return;
+    if (capture_pixels) {
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_pixels, 640 * 4);
+        capture_pixels = nullptr;
+    }
+    SDL_RenderPresent(renderer);
 }
 
 // --- game controller ---

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Kanji are seen at 22 px, kana at 21 px, both 18 px apart: glyphs of about 17 px leave a gap.
-    TTF_Font* kanji_font = open_font(argv[2], 18);
+    TTF_Font* kanji_font = open_font(argv[2], 17);
     TTF_Font* kana_font = open_font(argv[2], 17);
     TTF_Font* bold = open_font(argv[3], 12);
     TTF_Font* book = open_font(argv[4], 12);

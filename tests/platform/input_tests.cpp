@@ -1,0 +1,226 @@
+#include <cstdio>
+#include <string>
+
+#include "tests/platform/headless_fixture.hpp"
+
+class InputTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        joystick_enabled = 1;
+        headless_joystick_present = true;
+        headless_joystick = JoystickState{};
+        headless_joystick.hat = -1;
+        find_joystick();
+    }
+    static void tick_with_controller(const JoystickState& js) {
+        headless_joystick = js;
+        tick_with_keys({});
+    }
+    static JoystickState pad() {
+        JoystickState js{};
+        js.hat = -1;
+        return js;
+    }
+};
+
+TEST_F(InputTest, PressHoldReleaseEdges) {
+    const int expected[] = {1, 3, 3, 2, 0};
+    const bool space[] = {true, true, true, false, false};
+    for (int i = 0; i < 5; ++i) {
+        tick_with_keys(space[i] ? std::initializer_list<int>{KeySpace} : std::initializer_list<int>{});
+        EXPECT_EQ(button_state(Decide), expected[i]) << "tick " << i;
+    }
+}
+
+TEST_F(InputTest, AMaskAnswersForAnyOfItsBits) {
+    tick_with_keys({KeyLeft});
+    tick_with_keys({KeyRight});
+    EXPECT_EQ(button_state(Left | Right), 3);
+    EXPECT_EQ(button_state(Left), 2);
+    EXPECT_EQ(button_state(Right), 1);
+}
+
+TEST_F(InputTest, KeyboardTableProducesItsBits) {
+    const int bit_of_key[] = {Left, Up, Right, Down, Decide, Skip, Cancel, 1 << 7, 1 << 8, 1 << 9, 1 << 10,
+                              1 << 11, 1 << 12, 1 << 13, 1 << 14};
+    for (int key = 0; key < 15; ++key) {
+        tick_with_keys({key});
+        EXPECT_EQ(buttons_now, bit_of_key[key]) << "key " << key;
+    }
+}
+
+TEST_F(InputTest, KeyboardAndControllerShareOneBit) {
+    JoystickState js = pad();
+    js.buttons[4] = 0x80;
+    headless_joystick = js;
+    tick_with_keys({KeySpace});
+    EXPECT_EQ(buttons_now, Decide);
+    tick_with_keys({});  // controller alone: still held
+    EXPECT_EQ(button_state(Decide), 3);
+}
+
+TEST_F(InputTest, AxisThresholds) {
+    struct Case {
+        int x, y;
+        int32_t bits;
+    } cases[] = {
+        {-900, 0, 0}, {-901, 0, Left}, {900, 0, 0}, {901, 0, Right},
+        {0, -900, 0}, {0, -901, Up},   {0, 900, 0}, {0, 1000, Down},
+        {-1000, 1000, Left | Down},
+    };
+    for (const Case& c : cases) {
+        JoystickState js = pad();
+        js.x = c.x;
+        js.y = c.y;
+        tick_with_controller(js);
+        EXPECT_EQ(buttons_now, c.bits) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(InputTest, OnlyThePureHatDirectionsCount) {
+    struct Case {
+        int hat;
+        int32_t bits;
+    } cases[] = {{-1, 0}, {0, Up}, {4500, 0}, {9000, Right}, {13500, 0}, {18000, Down}, {22500, 0}, {27000, Left}, {31500, 0}};
+    for (const Case& c : cases) {
+        JoystickState js = pad();
+        js.hat = c.hat;
+        tick_with_controller(js);
+        EXPECT_EQ(buttons_now, c.bits) << "hat " << c.hat;
+    }
+}
+
+TEST_F(InputTest, AxisAndHatTogetherGiveOneLeft) {
+    JoystickState js = pad();
+    js.x = -950;
+    js.hat = 27000;
+    tick_with_controller(js);
+    EXPECT_EQ(buttons_now, Left);
+}
+
+TEST_F(InputTest, ControllerButtonsGoThroughTheMap) {
+    JoystickState js = pad();
+    js.buttons[6] = 0x80;
+    tick_with_controller(js);
+    EXPECT_EQ(buttons_now, Cancel);
+    js = pad();
+    js.buttons[7] = 0x80;
+    tick_with_controller(js);
+    EXPECT_EQ(buttons_now, 1 << 7);
+    js = pad();
+    js.buttons[15] = 0x80;  // never read
+    tick_with_controller(js);
+    EXPECT_EQ(buttons_now, 0);
+
+    joystick_button_map[4] = 6;
+    joystick_button_map[6] = 4;
+    js = pad();
+    js.buttons[6] = 0x80;
+    tick_with_controller(js);
+    EXPECT_EQ(buttons_now, Decide);
+    js = pad();
+    js.buttons[4] = 0x80;
+    tick_with_controller(js);
+    EXPECT_EQ(buttons_now, Cancel);
+}
+
+TEST_F(InputTest, AnUnreadableControllerGivesNoInputButTheKeyboardStillWorks) {
+    JoystickState js = pad();
+    js.buttons[4] = 0x80;
+    headless_joystick_readable = false;
+    headless_joystick = js;
+    tick_with_keys({KeyShift});
+    EXPECT_EQ(buttons_now, Cancel);
+}
+
+TEST_F(InputTest, NoControllerAttachedMeansKeyboardAlone) {
+    release_direct_input();
+    headless_joystick_present = false;
+    joystick_enabled = 1;
+    EXPECT_EQ(find_joystick(), 0);  // not a failure
+    EXPECT_LT(setup_joystick(), 0);
+}
+
+// --- keyconfig.txt ---
+
+class KeyConfigTest : public HeadlessTest {
+protected:
+    // One file per test: ctest runs the tests in parallel.
+    std::string path = std::string(TEST_TMP_DIR) + "/keyconfig_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    void write_file(const std::string& text) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    std::string read_file() {
+        std::string s;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return "<missing>";
+        int c;
+        while ((c = std::fgetc(f)) != EOF) s += char(c);
+        std::fclose(f);
+        return s;
+    }
+};
+
+TEST_F(KeyConfigTest, IdentityMapIsWrittenInItsExactForm) {
+    ASSERT_TRUE(save_key_config_to(path.c_str()));
+    const std::string text = read_file();
+    EXPECT_EQ(text.size(), 94u);
+    EXPECT_EQ(text.substr(0, 14), "0000\r\n0101\r\n02");
+    EXPECT_EQ(text.substr(text.size() - 6), "\r\n1515");
+}
+
+TEST_F(KeyConfigTest, RoundTripKeepsAChangedMap) {
+    joystick_button_map[4] = 6;
+    joystick_button_map[6] = 4;
+    ASSERT_TRUE(save_key_config_to(path.c_str()));
+    reset_key_mapping();
+    load_key_config_from(path.c_str());
+    EXPECT_EQ(joystick_button_map[4], 6);
+    EXPECT_EQ(joystick_button_map[6], 4);
+    EXPECT_EQ(joystick_button_map[5], 5);
+    EXPECT_EQ(read_file().substr(24, 10), "0406\r\n0505");
+}
+
+TEST_F(KeyConfigTest, WordsAreReadByTheirFirstFourCharacters) {
+    struct Case {
+        const char* file;
+        int entry, value;  // the entry that changes, or -1 when the map must stay the identity
+    } cases[] = {
+        {"0007", 0, 7},
+        {"  0312\n", 3, 12},
+        {"0003trailing-characters-of-any-length-are-harmless", 0, 3},
+        {"9999", -1, 0},
+        {"0120", -1, 0},
+        {"-101", -1, 0},
+        {"15", 15, 0},     // a short word: its missing parts read as empty, that is 0
+        {"7", 7, 0},
+        {"1x09", 1, 9},    // a part stops at its first non-digit
+        {"", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        reset_key_mapping();
+        write_file(c.file);
+        load_key_config_from(path.c_str());
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(joystick_button_map[i], i == c.entry ? c.value : i) << "entry " << i;
+    }
+}
+
+TEST_F(KeyConfigTest, AMissingFileIsCreatedEmptyAndKeepsTheMap) {
+    std::remove(path.c_str());
+    joystick_button_map[2] = 9;
+    load_key_config_from(path.c_str());
+    EXPECT_EQ(joystick_button_map[2], 9);
+    EXPECT_EQ(read_file(), "");
+}
+
+TEST_F(KeyConfigTest, LaterWordsOverrideEarlierOnes) {
+    write_file("0007\r\n0008\r\n0102");
+    load_key_config_from(path.c_str());
+    EXPECT_EQ(joystick_button_map[0], 8);
+    EXPECT_EQ(joystick_button_map[1], 2);
+}

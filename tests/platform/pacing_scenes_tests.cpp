@@ -1,0 +1,257 @@
+#include "tests/platform/headless_fixture.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+using PacingTest = HeadlessTest;
+
+// A resource folder holding only bitmap 101, one for each test (ctest runs the tests in parallel).
+static void use_fill_texture_fixture() {
+    const std::string dir = std::string(TEST_TMP_DIR) + "/res_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    mkdir(dir.c_str(), 0755);
+    backend_set_resource_dir(dir.c_str());
+    std::FILE* f = std::fopen((dir + "101.bmp").c_str(), "wb");
+    const unsigned char bmp[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24};
+    std::fwrite(bmp, 1, sizeof bmp, f);
+    std::fclose(f);
+}
+
+struct PacingCase {
+    const char* name;
+    uint32_t last_tick, remainder, now;
+    bool ticks;
+    uint32_t remainder_after;
+};
+
+TEST_F(PacingTest, ThreeUnitsPerMillisecondFiftyPerTick) {
+    const PacingCase cases[] = {
+        {"10 ms after a tick: 30 units, no tick", 1000, 0, 1010, false, 0},
+        {"17 ms: 51 units, a tick, 1 carried", 1000, 0, 1017, true, 1},
+        {"16 ms with 2 carried: exactly 50", 1000, 2, 1016, true, 0},
+        {"100 ms stall with 20 carried: one tick, surplus dropped", 1000, 20, 1100, true, 20},
+        {"clock wraps past 2^32", 0xFFFFFFF0u, 0, 0x00000001u, true, 1},
+    };
+    for (const PacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        last_tick_time = c.last_tick;
+        tick_remainder = c.remainder;
+        const int before = scene_log.ticks[Loading];
+        headless_clock_ms = c.now;
+        EXPECT_EQ(run_frame_tick(), 0);
+        EXPECT_EQ(scene_log.ticks[Loading] - before, c.ticks ? 1 : 0);
+        if (c.ticks) {
+            EXPECT_EQ(tick_remainder, c.remainder_after);
+            EXPECT_EQ(last_tick_time, c.now);
+        } else {
+            EXPECT_EQ(tick_remainder, c.remainder);  // nothing stored when no tick is due
+            EXPECT_EQ(last_tick_time, c.last_tick);
+        }
+    }
+}
+
+TEST_F(PacingTest, FirstCallTicksAtOnceAndEntersLoading) {
+    headless_clock_ms = 5000;
+    EXPECT_EQ(run_frame_tick(), 0);
+    EXPECT_EQ(scene_log.ticks[Loading], 1);
+    EXPECT_EQ(scene_log.enters[Loading], 1);
+    EXPECT_EQ(scene_log.leaves[Loading], 0);
+}
+
+TEST_F(PacingTest, SixtyTicksASecond) {
+    int ran = 0;
+    for (uint32_t t = 1; t <= 10000; ++t) {
+        headless_clock_ms = t;
+        const int before = scene_log.ticks[Loading];
+        run_frame_tick();
+        ran += scene_log.ticks[Loading] - before;
+    }
+    EXPECT_EQ(ran, 600);
+}
+
+TEST_F(PacingTest, IdleWaitEndsWhenTheNextTickIsDue) {
+    headless_clock_ms = 1000;
+    run_frame_tick();
+    for (uint32_t t = 1000; t < 1100; ++t) {
+        const uint32_t wait = ms_until_next_tick(t);
+        const uint32_t units = (t - last_tick_time) * 3 + tick_remainder;
+        if (units >= 50) {
+            EXPECT_EQ(wait, 0u) << t;
+        } else {
+            // Waking after the wait finds a tick due, and not a millisecond later than needed.
+            EXPECT_GE((t + wait - last_tick_time) * 3 + tick_remainder, 50u) << t;
+            EXPECT_LT((t + wait - 1 - last_tick_time) * 3 + tick_remainder, 50u) << t;
+        }
+        if (units >= 50) {
+            headless_clock_ms = t;
+            run_frame_tick();
+        }
+    }
+}
+
+using SceneRulesTest = HeadlessTest;
+
+TEST_F(SceneRulesTest, SwitchRunsLeaveThenEnterOnTheNextTick) {
+    tick_at(17);
+    scene_log.request = Title;
+    tick_at(34);
+    EXPECT_EQ(scene_log.leaves[Loading], 1);
+    EXPECT_EQ(scene_log.enters[Title], 0);
+    tick_at(51);
+    EXPECT_EQ(scene_log.enters[Title], 1);
+    EXPECT_EQ(scene_log.ticks[Title], 1);
+    tick_at(68);
+    EXPECT_EQ(scene_log.enters[Title], 1);
+}
+
+TEST_F(SceneRulesTest, SettingTheCurrentSceneRunsNoHooks) {
+    tick_at(17);
+    scene_log.request = Loading;
+    tick_at(34);
+    tick_at(51);
+    EXPECT_EQ(scene_log.enters[Loading], 1);
+    EXPECT_EQ(scene_log.leaves[Loading], 0);
+}
+
+TEST_F(SceneRulesTest, OnlyTheLastSetSceneOfATickCounts) {
+    tick_at(17);
+    set_scene(Title);
+    set_scene(Game);
+    tick_at(34);
+    EXPECT_EQ(scene_log.ticks[Title], 0);
+    EXPECT_EQ(scene_log.enters[Game], 1);
+}
+
+TEST_F(SceneRulesTest, ExitEndsTheLoopAndStaysForever) {
+    tick_at(17);
+    set_scene(Exit);
+    headless_clock_ms = 34;
+    EXPECT_LT(run_frame_tick(), 0);
+    EXPECT_EQ(previous_scene, Exit);
+    // Once Exit is entered every scene is "left" and none is "entered" again.
+    current_scene = Title;
+    EXPECT_EQ(scene_entered(), 0);
+    EXPECT_EQ(scene_left(Title), 1);
+    EXPECT_EQ(scene_left(Loading), 1);
+    // A second Exit tick before the loop ends finds nothing left to release.
+    current_scene = Exit;
+    const int destroyed = headless_counts.textures_destroyed;
+    EXPECT_LT(exit_update(), 0);
+    EXPECT_EQ(headless_counts.textures_destroyed, destroyed);
+}
+
+TEST_F(SceneRulesTest, ExitReleasesTheSceneResourcesOnce) {
+    ASSERT_EQ(backend_load_texture("/nonexistent"), nullptr);
+    tick_at(17);
+    use_fill_texture_fixture();
+    ASSERT_EQ(load_texture_resource(101, &glyph_sheet_word1.texture), 0);
+    ASSERT_EQ(load_texture_resource(101, &kanji_font_sheet.texture), 0);
+    set_scene(Exit);
+    headless_clock_ms = 34;
+    EXPECT_LT(run_frame_tick(), 0);
+    EXPECT_EQ(glyph_sheet_word1.texture, nullptr);
+    EXPECT_EQ(kanji_font_sheet.texture, nullptr);
+    EXPECT_EQ(headless_counts.textures_destroyed, 2);
+}
+
+static bool answer_yes(const char*, const char*) { return true; }
+static bool answer_no(const char*, const char*) { return false; }
+
+TEST_F(SceneRulesTest, EscapeAnsweredYesRunsExitInTheSameTick) {
+    set_scene(Title);
+    tick_at(17);
+    ASSERT_EQ(scene_log.enters[Title], 1);
+    platform_hooks.ask_yes_no = answer_yes;
+    input_set_key(KeyEscape, true);
+    headless_clock_ms = 34;
+    EXPECT_LT(run_frame_tick(), 0);
+    EXPECT_EQ(scene_log.ticks[Title], 1);   // title_update did not run again
+    EXPECT_EQ(scene_log.leaves[Title], 0);  // and its leave hook never runs
+}
+
+TEST_F(SceneRulesTest, EscapeAnsweredNoKeepsTheRestOfThePoll) {
+    platform_hooks.ask_yes_no = answer_no;
+    input_set_key(KeyEscape, true);
+    input_set_key(KeySpace, true);
+    tick_at(17);
+    EXPECT_EQ(current_scene, Loading);
+    EXPECT_EQ(button_state(Decide), 1);
+    // Escape still held: every active tick asks again.
+    int asked = 0;
+    platform_hooks.ask_yes_no = [](const char*, const char*) {
+        ++headless_counts.questions_asked;
+        return false;
+    };
+    tick_at(34);
+    tick_at(51);
+    asked = headless_counts.questions_asked;
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(SceneRulesTest, QuitQuestionWordsAndCaption) {
+    headless_answer_yes = false;
+    input_set_key(KeyEscape, true);
+    tick_at(17);
+    EXPECT_STREQ(headless_last_message, "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H / \x8am\x94""F");  // 終了しますか？ / 確認
+}
+
+TEST_F(SceneRulesTest, AnInactiveWindowPressesNothing) {
+    // A press seen on the last active tick must not repeat while the window is away.
+    input_set_key(KeySpace, true);
+    tick_at(17);
+    ASSERT_EQ(button_state(Decide), 1);
+    headless_window_active = false;
+    for (uint32_t t = 34; t <= 85; t += 17) {
+        tick_at(t);
+        EXPECT_EQ(buttons_now, 0);
+        EXPECT_EQ(buttons_prev, 0);
+        EXPECT_EQ(button_state(Decide), 0);
+    }
+    headless_window_active = true;
+    tick_at(102);
+    EXPECT_EQ(button_state(Decide), 1);  // still held when the window comes back: a fresh press
+}
+
+TEST_F(SceneRulesTest, AMissingTextureShowsItsCaptionAndEndsThroughExit) {
+    backend_set_resource_dir("/nonexistent/");
+    tick_at(17);
+    Texture* t = nullptr;
+    EXPECT_LT(load_texture_resource(286, &t), 0);
+    EXPECT_EQ(t, nullptr);
+    report_texture_failure("ti");
+    EXPECT_EQ(headless_counts.messages_shown, 1);
+    EXPECT_STREQ(headless_last_message,
+                 "\x83""e\x83N\x83X\x83`\x83\x83\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94s / ti");
+    EXPECT_EQ(current_scene, Exit);
+    headless_clock_ms = 34;
+    EXPECT_LT(run_frame_tick(), 0);
+}
+
+// The whole program on the headless layer: start-up, the loop, Escape answered yes, orderly exit.
+class AppTest : public ::testing::Test {};
+
+TEST_F(AppTest, StartsRunsAndEndsThroughExit) {
+    headless_reset();
+    use_fill_texture_fixture();
+    headless_answer_yes = true;
+    input_set_key(KeyEscape, true);
+    headless_clock_ms = 1;
+    EXPECT_EQ(app_main(), 0);
+    EXPECT_EQ(headless_counts.questions_asked, 1);
+    EXPECT_FALSE(backend_window_exists());
+    EXPECT_EQ(drawbox_texture, nullptr);
+    EXPECT_EQ(headless_counts.textures_loaded, headless_counts.textures_destroyed);
+    input_set_key(KeyEscape, false);
+}
+
+TEST_F(AppTest, MissingFillTextureEndsAtStartUp) {
+    headless_reset();
+    backend_set_resource_dir("/nonexistent/");
+    EXPECT_EQ(app_main(), 0);
+    EXPECT_EQ(headless_counts.messages_shown, 1);
+    EXPECT_STREQ(headless_last_message,
+                 "drawbox\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81""B / drawbox");
+    EXPECT_EQ(headless_counts.presents, 0);
+}

@@ -1,0 +1,231 @@
+// The real SDL layer on the dummy video driver (software renderer) and the dummy audio driver: pixels
+// read back from the frame, the colour key, the mixer, and the controller through a virtual joystick.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/app.hpp"
+#include "platform/backend.hpp"
+#include "platform/counters.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/sound.hpp"
+#include "platform/sprite.hpp"
+#include "tools/bmp.hpp"
+
+class SdlLayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_TRUE(backend_init());
+        ASSERT_TRUE(backend_create_window("test", 640, 480));
+        init_globals();
+        backend_set_resource_dir(RESOURCE_DIR);
+        ASSERT_EQ(create_device(), 0);
+        ASSERT_EQ(create_sprite_batch(), 0);
+        ASSERT_EQ(create_ui_font(), 0);
+    }
+    static void TearDownTestSuite() {
+        shutdown_platform();
+        backend_destroy_window();
+        backend_destroy_window();  // a second destroy must be harmless
+        backend_quit();
+    }
+    std::vector<uint32_t> frame = std::vector<uint32_t>(640 * 480);
+    uint32_t pixel(int x, int y) const { return frame[size_t(y) * 640 + x] & 0xFFFFFF; }
+    void end_and_capture() {
+        backend_capture_next_frame(frame.data());
+        end_frame();
+    }
+};
+
+TEST_F(SdlLayerTest, BoxesAndTextDrawAboveEveryQuadTheFadeIncluded) {
+    begin_frame(96, 96, 96);
+    draw_box(10, 10, 30, 30, 0, 255, 255, 0, 0, 1, 1);  // before any quad
+    Sprite cover{};
+    set_sprite(cover, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 640, 480, 1, 1, 0, 255, 0, 0, 255);
+    draw_sprite(cover, 0);
+    fade_init();
+    fade_setup(FadeOut, 1, 255);  // white, fully covered
+    fade_draw();
+    end_and_capture();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000u);  // the box, on top
+    EXPECT_EQ(pixel(100, 100), 0xFFFFFFu);  // the overlay covers the blue quad
+}
+
+TEST_F(SdlLayerTest, QuadsCoverEachOtherInCallOrderAndBlend) {
+    begin_frame(0, 0, 0);
+    Sprite a{};
+    set_sprite(a, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 100, 100, 1, 1, 0, 255, 200, 0, 0);
+    draw_sprite(a, 0);
+    Sprite b{};
+    set_sprite(b, {50, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 100, 100, 1, 1, 0, 128, 0, 0, 255);
+    draw_sprite(b, 0);
+    end_and_capture();
+    EXPECT_EQ(pixel(25, 50), 0xC80000u);
+    const uint32_t mixed = pixel(75, 50);  // half of blue over red
+    EXPECT_NEAR(int(mixed >> 16), 100, 2);
+    EXPECT_NEAR(int(mixed & 255), 128, 2);
+}
+
+TEST_F(SdlLayerTest, PureBlackIsTransparentAndNearBlackOpaque) {
+    RgbImage img(2, 1);
+    img.at(1, 0)[0] = 1;  // (1, 0, 0)
+    const std::string path = std::string(TEST_TMP_DIR) + "/colour_key.bmp";
+    ASSERT_TRUE(write_bmp24(path, img));
+    Texture* t = backend_load_texture(path.c_str());
+    ASSERT_NE(t, nullptr);
+    begin_frame(96, 96, 96);
+    Sprite s{};
+    s.texture = t;
+    set_sprite(s, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 2, 1, 1, 1, 0, 255, 255, 255, 255);
+    place_sprite_at({0, 0, 0}, 0, s);
+    draw_sprite(s, 0);
+    end_and_capture();
+    EXPECT_EQ(pixel(0, 0), 0x606060u);
+    EXPECT_EQ(pixel(1, 0), 0x010000u);
+    release_texture(t);
+    EXPECT_EQ(t, nullptr);
+    release_texture(t);  // twice: nothing
+}
+
+TEST_F(SdlLayerTest, FontTextShowsJapaneseInItsRectangleOnly) {
+    begin_frame(0, 0, 0);
+    draw_text(100, 100, 140, 116, "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H", argb(255, 255, 255, 255));
+    end_and_capture();
+    int inside = 0, outside = 0;
+    for (int y = 90; y < 130; ++y) {
+        for (int x = 90; x < 260; ++x) {
+            if (pixel(x, y) == 0) continue;
+            (x >= 100 && x < 140 && y >= 100 && y < 116 ? inside : outside)++;
+        }
+    }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);  // clipped
+}
+
+TEST_F(SdlLayerTest, GlyphTextFromTheGeneratedSheet) {
+    ASSERT_EQ(load_texture_resource(104, &glyph_sheet_word1.texture), 0);
+    begin_frame(0, 0, 0);
+    draw_glyph_text(10, 10, "a", 0, 32, 16, 255, 255, 255, 255, -1.0f);
+    end_and_capture();
+    int ink = 0;
+    for (int y = 10; y < 42; ++y)
+        for (int x = 10; x < 42; ++x) ink += pixel(x, y) != 0;
+    EXPECT_GT(ink, 30);
+    release_texture(glyph_sheet_word1.texture);
+}
+
+TEST_F(SdlLayerTest, AMissingBitmapIsALoadFailure) {
+    Texture* t = reinterpret_cast<Texture*>(1);
+    EXPECT_LT(load_texture_resource(999, &t), 0);
+    EXPECT_EQ(t, nullptr);
+}
+
+// --- audio on the dummy driver ---
+
+static std::string write_tone(const char* name, int samples) {
+    const std::string path = std::string(TEST_TMP_DIR) + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + samples * 2);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(uint32_t(samples) * 2);
+    for (int i = 0; i < samples; ++i) u16(uint16_t(int16_t((i % 50) * 200 - 5000)));
+    std::fclose(f);
+    return path;
+}
+
+TEST(SdlAudioTest, MixesOverlappingInstancesAndLoopsMusic) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    ASSERT_EQ(init_audio(), 0);
+    SoundData* effect = backend_load_wav(write_tone("effect.wav", 22050).c_str());
+    SoundData* music = backend_load_wav(write_tone("music.wav", 441).c_str());  // 20 ms
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(music, nullptr);
+    backend_play_sound(effect, false);
+    backend_play_sound(effect, false);
+    backend_play_sound(music, true);
+    EXPECT_EQ(backend_playing_instances(effect), 2);
+    SDL_Delay(150);
+    EXPECT_EQ(backend_playing_instances(music), 1);  // still going long after its length
+    backend_stop_sound(effect);
+    EXPECT_EQ(backend_playing_instances(effect), 0);
+    EXPECT_EQ(backend_playing_instances(music), 1);
+    backend_free_sound(effect);
+    backend_free_sound(music);
+    shutdown_audio();
+    SDL_Quit();
+}
+
+TEST(SdlAudioTest, NoUsableDeviceRunsSilently) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    EXPECT_EQ(init_audio(), 0);
+    SoundData* effect = backend_load_wav(write_tone("effect2.wav", 2205).c_str());
+    ASSERT_NE(effect, nullptr);
+    backend_play_sound(effect, false);
+    EXPECT_EQ(backend_playing_instances(effect), 1);
+    backend_free_sound(effect);
+    shutdown_audio();
+    SDL_Quit();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// --- the controller through SDL's virtual joystick ---
+
+TEST(SdlControllerTest, ButtonsAxesAndHatOfAVirtualController) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+    ASSERT_GE(device, 0);
+    ASSERT_TRUE(backend_joystick_open());
+    SDL_Joystick* js = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(js, nullptr);
+    JoystickState state{};
+
+    SDL_JoystickSetVirtualButton(js, 4, 1);
+    SDL_JoystickSetVirtualAxis(js, 0, -32768);
+    SDL_JoystickSetVirtualHat(js, 0, SDL_HAT_CENTERED);
+    SDL_JoystickUpdate();
+    ASSERT_TRUE(backend_joystick_read(&state));
+    EXPECT_EQ(state.buttons[4], 0x80);
+    EXPECT_EQ(state.buttons[5], 0);
+    EXPECT_EQ(state.x, -1000);
+    EXPECT_EQ(state.hat, -1);  // centred is not "up"
+
+    const struct {
+        Uint8 sdl;
+        int hat;
+    } hats[] = {{SDL_HAT_UP, 0}, {SDL_HAT_RIGHT, 9000}, {SDL_HAT_DOWN, 18000}, {SDL_HAT_LEFT, 27000}, {SDL_HAT_RIGHTUP, 4500}};
+    for (auto h : hats) {
+        SDL_JoystickSetVirtualHat(js, 0, h.sdl);
+        SDL_JoystickUpdate();
+        ASSERT_TRUE(backend_joystick_read(&state));
+        EXPECT_EQ(state.hat, h.hat);
+    }
+    SDL_JoystickSetVirtualAxis(js, 1, 32767);
+    SDL_JoystickUpdate();
+    ASSERT_TRUE(backend_joystick_read(&state));
+    EXPECT_EQ(state.y, 1000);
+
+    SDL_JoystickDetachVirtual(device);
+    EXPECT_FALSE(backend_joystick_read(&state));  // unplugged: no input
+    EXPECT_FALSE(backend_joystick_reacquire());
+    backend_joystick_close();
+    SDL_Quit();
+}

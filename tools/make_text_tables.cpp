@@ -90,7 +90,6 @@ static std::string narration_file = "narration", messages_file = "system message
 static Entry talk[talk_ids];
 static Message messages[message_ids];
 static Text roles[role_cells];
-static bool roles_loaded = false;
 
 enum Kind { CharacterEntry, NarrationEntry, RuntimeEntry };
 
@@ -169,7 +168,6 @@ static const char* look_alike_hint(uint32_t cp) {
     case 0x2014:
     case 0x2015: return " (use ー or ……)";
     case 0x00A5: return " (type ￥ U+FFE5)";
-    case 0x2026: return "";
     case 0x201C: return " (only the closing ” exists)";
     case 0x2018: return " (only the closing ’ exists)";
     case 0x300E:
@@ -233,10 +231,12 @@ static LineParts read_line_parts(const std::string& s, const Where& w, const std
         const char next = i + 1 < s.size() ? s[i + 1] : '\0';
         if (c == '{') {
             if (next != 'Y') {
-                error_at(w, what + ": " + std::string("colour markup other than \"{Y\" at character ") + std::to_string(column));
-            } else if (in_markup) {
-                error_at(w, what + ": " + "\"{Y\" inside \"{Y\" ... \"}\" at character " + std::to_string(column));
+                error_at(w, what + ": " + "colour markup other than \"{Y\" at character " + std::to_string(column));
+                ++i;
+                ++column;
+                continue;
             }
+            if (in_markup) error_at(w, what + ": " + "\"{Y\" inside \"{Y\" ... \"}\" at character " + std::to_string(column));
             in_markup = true;
             marked.clear();
             i += 2;
@@ -704,7 +704,6 @@ static void read_roles_file(const std::string& path) {
     }
     for (int r = 0; r < written_roles; ++r)
         if (!seen[r] || roles[r].utf8.empty()) error_at(Where{path, 0}, "role " + std::to_string(r) + " has no name");
-    roles_loaded = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1274,8 +1273,12 @@ int main(int argc, char** argv) {
         else if (a == "--review") value(review_path);
         else if (a == "--allow-missing") allow_missing = true;
         else if (a == "--check-draft" && i + 2 < argc) {
-            const int voice = std::atoi(argv[i + 1]);
-            return check_draft(voice, argv[i + 2]);
+            const std::string voice = argv[i + 1];
+            if (voice.empty() || voice.size() > 2 || voice.find_first_not_of("0123456789") != std::string::npos) {
+                usage();
+                return 2;
+            }
+            return check_draft(std::atoi(voice.c_str()), argv[i + 2]);
         } else {
             usage();
             return 2;

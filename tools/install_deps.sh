@@ -7,7 +7,8 @@ packages="build-essential cmake pkg-config
 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
 fonts-ipafont-gothic fonts-dejavu-core
 libgtest-dev libbenchmark-dev
-librsvg2-bin libpng-dev"
+librsvg2-bin libpng-dev
+fluidsynth fluid-soundfont-gm"
 
 missing=""
 for p in $packages; do

@@ -4,7 +4,7 @@
 
 # The characters' lines are written voice by voice and merged into data/talk_lines.txt; until all
 # twelve voices are in, unwritten variants are reported in one line and left empty.
-option(TEXT_ALLOW_MISSING "Build while character lines of data/talk_lines.txt are still unwritten" ON)
+option(TEXT_ALLOW_MISSING "Build while character lines of data/talk_lines.txt are still unwritten" OFF)
 
 get_filename_component(TEXT_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 

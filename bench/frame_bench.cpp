@@ -13,7 +13,8 @@
 #include "tools/bmp.hpp"
 
 static Texture* sheet(const char* name, int w, int h) {
-    // A patterned stand-in of the real sheet's size, so the benchmark needs no art.
+    // The built sheet when there is one, else a patterned stand-in of its size.
+    if (Texture* real = backend_load_texture((std::string(RESOURCE_DIR) + name).c_str())) return real;
     RgbImage img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -22,7 +23,7 @@ static Texture* sheet(const char* name, int w, int h) {
             p[1] = uint8_t(y * 3);
             p[2] = uint8_t((x ^ y) & 255);
         }
-    const std::string path = std::string("/tmp/") + name;
+    const std::string path = std::string("/tmp/bench_") + name;
     write_bmp24(path, img);
     return backend_load_texture(path.c_str());
 }
@@ -36,9 +37,9 @@ static void BM_GameFrame(benchmark::State& state) {
     create_sprite_batch();
     create_ui_font();
     Sprite backdrop{}, portrait{}, glyphs{};
-    backdrop.texture = sheet("bench_286.bmp", 2048, 2048);
-    portrait.texture = sheet("bench_287.bmp", 4096, 2048);
-    glyphs.texture = sheet("bench_273.bmp", 2048, 4096);
+    backdrop.texture = sheet("286.bmp", 2048, 2048);
+    portrait.texture = sheet("287.bmp", 4096, 2048);
+    glyphs.texture = sheet("273.bmp", 2048, 4096);
     const char text[] = "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H FPS:60";
 
     for (auto _ : state) {
@@ -46,7 +47,7 @@ static void BM_GameFrame(benchmark::State& state) {
         set_sprite(backdrop, {-16, -96, 0}, {0, 0, 0}, {0, 0, 0}, 0, 768, 768, 2, 2, 0, 255, 255, 255, 255);
         draw_sprite(backdrop, 0);
         for (int i = 0; i < 12; ++i) {
-            set_sprite(portrait, {float(i * 40), 48, 0}, {0, 0, 0}, {0, 0, 0}, 0, 256, 512, 8, 2, int16_t(i), 255, 94, 94, 94);
+            set_sprite(portrait, {float(i * 48 - 64), 48, 0}, {0, 0, 0}, {0, 0, 0}, 0, 256, 512, 8, 2, int16_t(i), 255, 94, 94, 94);
             draw_sprite(portrait, 0);
         }
         for (int i = 0; i < 1200; ++i) {

@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +12,31 @@
 #include "platform/encoding.hpp"
 #include "platform/input.hpp"
 
+// A sheet drawn smaller than it is (a 128-texel glyph cell at 22 px, a portrait at half size) is drawn
+// from a copy made once at that scale by averaging, instead of being filtered down on every draw: the
+// software renderer would otherwise stretch every quad through a temporary surface, and without mipmaps
+// a direct downscale also drops thin strokes.
+struct ScaledCopy {
+    SDL_Texture* texture;
+    SDL_Surface* pixels;  // kept to find the ink of each cell
+    int width, height;
+};
+
+// The opaque part of one cell of a scaled copy: drawing only that part skips the transparent margins
+// that glyphs and portraits are mostly made of.
+struct CellInk {
+    const ScaledCopy* copy;
+    SDL_Rect cell;
+    SDL_Rect ink;  // relative to the cell; empty when the cell is fully transparent
+};
+static CellInk cell_ink_cache[8192];
+constexpr int scaled_copies_per_texture = 4;
+
 struct Texture {
     SDL_Texture* texture;  // null once the renderer that made it is gone
+    SDL_Surface* pixels;   // the source, kept to make scaled copies from
     int width, height;
+    ScaledCopy scaled[scaled_copies_per_texture];
     bool used;
 };
 
@@ -214,6 +237,19 @@ static void clear_text_cache() {
     }
 }
 
+static void release_gpu_textures(Texture& t) {
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    t.texture = nullptr;
+    for (ScaledCopy& c : t.scaled) {
+        if (c.texture) SDL_DestroyTexture(c.texture);
+        SDL_FreeSurface(c.pixels);
+        for (CellInk& e : cell_ink_cache) {
+            if (e.copy == &c) e = CellInk{};
+        }
+        c = ScaledCopy{};
+    }
+}
+
 bool backend_create_renderer() {
     if (!window) return false;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -231,10 +267,7 @@ void backend_destroy_renderer() {
     clear_text_cache();
     // The renderer frees its textures: any the game still holds must not point at them afterwards.
     for (Texture& t : texture_pool) {
-        if (t.texture) {
-            SDL_DestroyTexture(t.texture);
-            t.texture = nullptr;
-        }
+        if (t.used) release_gpu_textures(t);
     }
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
@@ -263,20 +296,103 @@ Texture* backend_load_texture(const char* bmp_path) {
     }
     SDL_UnlockSurface(pixels);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, pixels);
-    const int w = pixels->w;
-    const int h = pixels->h;
-    SDL_FreeSurface(pixels);
-    if (!texture) return nullptr;
+    if (!texture) {
+        SDL_FreeSurface(pixels);
+        return nullptr;
+    }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    *slot = Texture{texture, w, h, true};
+    *slot = Texture{};
+    slot->texture = texture;
+    slot->pixels = pixels;
+    slot->width = pixels->w;
+    slot->height = pixels->h;
+    slot->used = true;
     return slot;
 }
 
 void backend_destroy_texture(Texture* texture) {
     if (!texture || !texture->used) return;
-    if (texture->texture) SDL_DestroyTexture(texture->texture);
+    release_gpu_textures(*texture);
+    SDL_FreeSurface(texture->pixels);
     *texture = Texture{};
+}
+
+// The whole sheet averaged down to width x height; every destination texel averages the source texels
+// whose centres fall inside it, so cells that map to whole texels never mix with their neighbours.
+static SDL_Surface* make_scaled_copy(const SDL_Surface* src, int width, int height) {
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    const uint8_t* src_pixels = static_cast<const uint8_t*>(src->pixels);
+    for (int y = 0; y < height; ++y) {
+        const int y0 = int(int64_t(y) * src->h / height);
+        const int y1 = std::max(y0 + 1, int(int64_t(y + 1) * src->h / height));
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = int(int64_t(x) * src->w / width);
+            const int x1 = std::max(x0 + 1, int(int64_t(x + 1) * src->w / width));
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(src_pixels + sy * src->pitch);
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint32_t p = row[sx];
+                    sum[0] += p >> 24;
+                    sum[1] += (p >> 16) & 255;
+                    sum[2] += (p >> 8) & 255;
+                    sum[3] += p & 255;
+                }
+            }
+            const uint32_t n = uint32_t((x1 - x0) * (y1 - y0));
+            out[x] = (sum[0] / n) << 24 | (sum[1] / n) << 16 | (sum[2] / n) << 8 | (sum[3] / n);
+        }
+    }
+    return dst;
+}
+
+static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
+    for (ScaledCopy& c : t.scaled) {
+        if (c.texture && c.width == width && c.height == height) return &c;
+    }
+    for (ScaledCopy& c : t.scaled) {
+        if (c.texture) continue;
+        SDL_Surface* pixels = make_scaled_copy(t.pixels, width, height);
+        if (!pixels) return nullptr;
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, pixels);
+        if (!texture) {
+            SDL_FreeSurface(pixels);
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        c = ScaledCopy{texture, pixels, width, height};
+        return &c;
+    }
+    return nullptr;  // every slot taken: draw it the slow way
+}
+
+static SDL_Rect find_ink(const SDL_Surface* s, const SDL_Rect& cell) {
+    int left = cell.w, right = -1, top = cell.h, bottom = -1;
+    for (int y = 0; y < cell.h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + (cell.y + y) * s->pitch);
+        for (int x = 0; x < cell.w; ++x) {
+            if ((row[cell.x + x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+static SDL_Rect cell_ink(const ScaledCopy* copy, const SDL_Rect& cell) {
+    const uint32_t hash = (uint32_t(cell.x) * 73856093u) ^ (uint32_t(cell.y) * 19349663u) ^
+                          (uint32_t(cell.w) * 83492791u) ^ uint32_t(reinterpret_cast<uintptr_t>(copy) >> 4);
+    CellInk& e = cell_ink_cache[hash % (sizeof cell_ink_cache / sizeof cell_ink_cache[0])];
+    if (e.copy != copy || e.cell.x != cell.x || e.cell.y != cell.y || e.cell.w != cell.w || e.cell.h != cell.h) {
+        e = CellInk{copy, cell, find_ink(copy->pixels, cell)};
+    }
+    return e.ink;
 }
 
 int backend_texture_width(const Texture* texture) { return texture ? texture->width : 0; }
@@ -297,6 +413,12 @@ static SDL_BlendMode blend_mode_of(int blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
+static void set_blend_and_colour(SDL_Texture* t, int blend, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (SDL_SetTextureBlendMode(t, blend_mode_of(blend)) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, a);
+}
+
 void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
                        uint32_t colour, int blend) {
     if (!renderer || w <= 0 || h <= 0) return;
@@ -315,11 +437,28 @@ void backend_draw_quad(Texture* texture, float x, float y, float w, float h, flo
     const int right = int(std::lround(u1 * float(texture->width)));
     const int bottom = int(std::lround(v1 * float(texture->height)));
     if (right <= left || bottom <= top) return;
-    const SDL_Rect src = {left, top, right - left, bottom - top};
+    SDL_Rect src = {left, top, right - left, bottom - top};
     SDL_Texture* t = texture->texture;
-    if (SDL_SetTextureBlendMode(t, blend_mode_of(blend)) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(t, r, g, b);
-    SDL_SetTextureAlphaMod(t, a);
+    // A whole-pixel downscale of cells that land on whole texels of the smaller sheet: draw 1:1 from it.
+    const int dw = int(w), dh = int(h);
+    if (float(dw) == w && float(dh) == h && dw <= src.w && dh <= src.h && (dw < src.w || dh < src.h) &&
+        int64_t(texture->width) * dw % src.w == 0 && int64_t(texture->height) * dh % src.h == 0 &&
+        int64_t(src.x) * dw % src.w == 0 && int64_t(src.y) * dh % src.h == 0) {
+        const ScaledCopy* copy = scaled_copy(*texture, int(int64_t(texture->width) * dw / src.w),
+                                             int(int64_t(texture->height) * dh / src.h));
+        if (copy && src.x + src.w <= texture->width && src.y + src.h <= texture->height) {
+            t = copy->texture;
+            src = SDL_Rect{int(int64_t(src.x) * dw / src.w), int(int64_t(src.y) * dh / src.h), dw, dh};
+            const SDL_Rect ink = cell_ink(copy, src);
+            if (ink.w == 0) return;
+            const SDL_FRect inked = {x + float(ink.x), y + float(ink.y), float(ink.w), float(ink.h)};
+            src = SDL_Rect{src.x + ink.x, src.y + ink.y, ink.w, ink.h};
+            set_blend_and_colour(t, blend, r, g, b, a);
+            SDL_RenderCopyF(renderer, t, &src, &inked);
+            return;
+        }
+    }
+    set_blend_and_colour(t, blend, r, g, b, a);
     SDL_RenderCopyF(renderer, t, &src, &dst);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tools/pack_sheet.hpp"
@@ -71,6 +72,36 @@ TEST(ArtSheets, PortraitCellsHoldTheirCharacters) {
                                          sheet.at((b % 8) * 512 + x, (b / 8) * 1024 + y)[c]);
             EXPECT_GT(diff / (256 * 512), 10) << "cells " << a << " and " << b << " look alike";
         }
+    }
+}
+
+TEST(ArtSheets, PortraitCellsFollowTheCharacterNumbers) {
+    // The sources are numbered by character (portrait_03_*.svg is character 3): each cell must hold
+    // exactly the picture of its number, so a reordered list in the build cannot swap two faces.
+    const RgbImage sheet = load_sheet(287);
+    ASSERT_EQ(sheet.width, 4096);
+    for (int id = 0; id < 12; ++id) {
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "portrait_%02d_", id);
+        std::string found;
+        for (const auto& entry : std::filesystem::directory_iterator(ART_PNG_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".png") found = entry.path().string();
+        }
+        ASSERT_FALSE(found.empty()) << "no rasterised picture for character " << id;
+        RgbaImage png;
+        ASSERT_TRUE(read_png_rgba(found, png)) << found;
+        RgbImage expected(4096, 2048);
+        ASSERT_TRUE(place_in_cell(expected, flatten_over_black(png), id, 512, 1024, 4)) << found;
+        int mismatches = 0;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 512; ++x) {
+                const int sx = (id % 8) * 512 + x, sy = (id / 8) * 1024 + y;
+                const uint8_t* a = sheet.at(sx, sy);
+                const uint8_t* b = expected.at(sx, sy);
+                mismatches += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            }
+        EXPECT_EQ(mismatches, 0) << "cell " << id << " does not hold " << found;
     }
 }
 

@@ -65,7 +65,7 @@ if(TARGET quorlith)
 endif()
 
 # One picture of the whole set as the game composes it: build/art_review.png.
-add_executable(art_review_tool ${ART_ROOT}/tools/art_review.cpp)
+add_executable(art_review_tool EXCLUDE_FROM_ALL ${ART_ROOT}/tools/art_review.cpp)
 target_link_libraries(art_review_tool PRIVATE PkgConfig::PNG)
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/art_review.png

@@ -421,7 +421,9 @@ static void set_blend_and_colour(SDL_Texture* t, int blend, uint8_t r, uint8_t g
 
 void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
                        uint32_t colour, int blend) {
-    if (!renderer || w <= 0 || h <= 0) return;
+    // A fully transparent quad changes no pixel in any of the three modes (the cleared fade overlay is
+    // drawn every frame).
+    if (!renderer || w <= 0 || h <= 0 || (colour >> 24) == 0) return;
     const uint8_t a = uint8_t(colour >> 24), r = uint8_t(colour >> 16), g = uint8_t(colour >> 8), b = uint8_t(colour);
     const SDL_FRect dst = {x, y, w, h};
     if (!texture || !texture->texture) {

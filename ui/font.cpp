@@ -1,0 +1,128 @@
+#include "ui/font.hpp"
+
+#include <cstring>
+
+#include "data/glyph_order.hpp"
+#include "platform/encoding.hpp"
+#include "platform/random.hpp"
+#include "platform/sprite.hpp"
+
+struct Rgb {
+    int16_t r, g, b;
+};
+
+static constexpr Rgb style_colours[17] = {
+    {251, 251, 255}, {255, 95, 95},  {95, 255, 95},  {63, 63, 255},  {255, 255, 63}, {255, 63, 191},
+    {63, 191, 255},  {63, 63, 63},   {159, 159, 159}, {159, 63, 63}, {63, 159, 63},  {63, 63, 159},
+    {159, 159, 63},  {159, 63, 95},  {63, 95, 159},  {255, 127, 191}, {191, 95, 127},
+};
+
+// Flashing text: one draw per examined byte; the last entry (16) keeps the colour.
+static constexpr Rgb flashing_colours[16] = {
+    {251, 251, 255}, {255, 95, 95},  {95, 255, 95},  {95, 95, 255},  {255, 255, 63}, {255, 63, 191},
+    {63, 191, 255},  {63, 63, 63},   {159, 159, 159}, {159, 63, 63}, {63, 159, 63},  {63, 63, 159},
+    {159, 159, 63},  {159, 63, 95},  {63, 95, 159},  {255, 159, 223},
+};
+
+static int markup_style(char letter) {
+    switch (letter) {
+    case 'W': return StyleWhite;
+    case 'R': return StyleRed;
+    case 'G': return StyleGreen;
+    case 'B': return StyleBlue;
+    case 'Y': return StyleYellow;
+    case 'M': return StyleMagenta;
+    case 'C': return StyleCyan;
+    case 'K': return StyleBlack;
+    case 'F': return StyleFlashing;
+    default: return -1;
+    }
+}
+
+static void colour_for_style(int style, Rgb& colour) {
+    if (style >= 0 && style < 17) {
+        colour = style_colours[style];
+    } else if (style == StyleFlashing) {
+        const int r = game_rand() % 17;
+        if (r < 16) colour = flashing_colours[r];
+    }
+}
+
+static void draw_cell(Sprite& sheet, int16_t cols, int16_t rows, int cell, float x, float y, int size, int alpha,
+                      Rgb colour) {
+    const int16_t s = int16_t(size);
+    set_sprite(sheet, {x + 1, y + 1, 0}, {0, 0, 0}, {0, 0, 0}, 0, s, s, cols, rows, int16_t(cell), int16_t(alpha), 31,
+               31, 31);
+    draw_sprite(sheet, 0);
+    set_sprite(sheet, {x, y, 0}, {0, 0, 0}, {0, 0, 0}, 0, s, s, cols, rows, int16_t(cell), int16_t(alpha), colour.r,
+               colour.g, colour.b);
+    draw_sprite(sheet, 0);
+}
+
+// Full-width forms of the ASCII digits and the period, which the font draws from the kana sheet.
+static uint16_t full_width_of(char c) {
+    if (c >= '0' && c <= '9') return uint16_t(0x824F + (c - '0'));  // ０..９
+    if (c == '.') return 0x8144;                                      // ．
+    return 0;
+}
+
+static void draw_line(float x, float y, const char* text, int glyph_size, int glyph_advance, int alpha, int style,
+                      float revealed, int cursor, int row, bool with_cursor) {
+    const int length = int(std::strlen(text));
+    int n = length;
+    if (revealed != -1.0f && revealed < float(length)) n = int(revealed);
+
+    int current = style;
+    Rgb colour{255, 255, 255};
+    int column = 0;
+    int i = 0;
+    while (i < n) {
+        if (with_cursor) current = (i == cursor % 64 && row == cursor / 64) ? StyleRed : StyleWhite;
+        colour_for_style(current, colour);
+        const float cx = x + float(column * glyph_advance);
+        const uint8_t b = uint8_t(text[i]);
+        if (sjis_is_lead_byte(b)) {
+            // A lead byte before the terminator matches nothing: an empty cell, and the scan ends.
+            const uint16_t code = uint16_t(b << 8 | uint8_t(text[i + 1]));
+            const GlyphCell g = text[i + 1] != '\0' ? find_glyph(code) : GlyphCell{-1, 0};
+            if (g.sheet == 0) {
+                draw_cell(kana_font_sheet, 16, 16, g.cell, cx, y, glyph_size - 1, alpha, colour);
+            } else if (g.sheet == 1) {
+                draw_cell(kanji_font_sheet, 16, 32, g.cell, cx, y, glyph_size, alpha, colour);
+            }
+            ++column;
+            i += 2;
+            continue;
+        }
+        const char c = char(b);
+        if (const uint16_t wide = full_width_of(c)) {
+            const GlyphCell g = find_glyph(wide);
+            if (g.sheet == 0) draw_cell(kana_font_sheet, 16, 16, g.cell, cx, y, glyph_size, alpha, colour);
+            ++column;
+        } else if (c == '{') {
+            const int s = markup_style(text[i + 1]);
+            if (s >= 0) current = s;
+        } else if (c == '}') {
+            current = style;
+        }
+        ++i;
+    }
+}
+
+void draw_text_line(float x, float y, const char* text, int glyph_size, int glyph_advance, int alpha, int style,
+                    float revealed) {
+    draw_line(x, y, text, glyph_size, glyph_advance, alpha, style, revealed, 0, 0, false);
+}
+
+void draw_text_line_with_cursor(float x, float y, const char* text, int glyph_size, int glyph_advance, int alpha,
+                                int style, float revealed, int cursor, int row) {
+    draw_line(x, y, text, glyph_size, glyph_advance, alpha, style, revealed, cursor, row, true);
+}
+
+static uint16_t first_code(const char* s) {
+    const uint8_t hi = uint8_t(s[0]);
+    const uint8_t lo = hi != 0 ? uint8_t(s[1]) : 0;
+    return uint16_t(hi << 8 | lo);
+}
+
+int sjis_char_equal(const char* a, const char* b) { return first_code(a) == first_code(b) ? 1 : 0; }

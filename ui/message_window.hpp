@@ -1,0 +1,97 @@
+#pragma once
+// The sixteen on-screen message windows: every text the game shows is one of them. This is the table,
+// the one opening operation, the closing operations, the focus chain and the lookups.
+
+#include <cstdint>
+
+#include "platform/counters.hpp"
+#include "platform/sprite.hpp"
+
+enum WindowRole : int32_t { TalkWindow = 0, MenuWindow = 1, SystemMessageWindow = 2, CharacterDataWindow = 3,
+                            RecordsWindow = 4 };
+
+enum MenuKind : int32_t {
+    OkPrompt = 0, YesNo, SystemMenu, CharacterList, CommandMenu, AbilityMenu, VerdictMenu, TargetMenu,
+    TopicMenu, ModeMenu, RoleMenu, RecordsMenu, TitleMenu, KanaGrid, NamePreview, NameOk, KeyConfig
+};
+
+enum LineColourClass : int32_t {
+    LineDisabled = 0, LineNormal, LineDead, LineHighlighted, LineWhiteAlive, LineWhiteDead, LineBlackAlive,
+    LineBlackDead
+};
+
+constexpr int window_count = 16;
+constexpr int window_line_count = 32;
+constexpr int window_line_size = 64;  // 63 bytes of text and the terminator
+constexpr int window_class_count = 16;
+constexpr int window_alpha_open = 223;
+
+struct MessageWindow {
+    int32_t in_use;
+    float pos[3];
+    float size[3];
+    Sprite frame_sprite;
+    Sprite body_sprite;
+    char text[window_line_count][window_line_size];
+    float revealed[window_line_count];  // bytes shown; -1.0 the whole line at once
+    int32_t line_done[window_line_count];
+    int32_t glyph_size;
+    int32_t glyph_advance;
+    float reveal_speed;
+    int32_t alpha;
+    int32_t role;  // WindowRole
+    float text_origin[3];
+    int32_t has_focus;
+    int32_t previous_focus;  // slot that had the focus before this window took it, -1 none
+    int32_t selectable;
+    int32_t last_cursor_index;
+    int32_t cursor;
+    int32_t kind;  // MenuKind for menus, 0 otherwise
+    int32_t text_complete;
+    int32_t auto_close;
+    int32_t hidden;
+    int32_t action;  // ConfirmAction carried to the human's commands
+    int32_t line_colour_class[window_class_count];
+    int32_t subject;
+    int32_t fade;  // 1 fading in, -1 fading out (freed when it ends), 0 steady
+    int32_t alpha_target;
+    FrameCounter open_guard;      // holds the confirm key just after opening
+    FrameCounter complete_guard;  // holds it just after the text completed
+};
+
+extern MessageWindow message_windows[window_count];
+
+void reset_message_window(int slot);
+void reset_all_message_windows();  // the Loading scene, once the frame sheet is loaded
+
+// Takes the lowest free slot (none free: nothing happens) and builds the window of the role.
+void open_message_window(int role, int subject, int kind, int glyph_size, int glyph_advance, float reveal_speed,
+                         int focus, int speaker, int target, int target2, int option, int action,
+                         int full_screen, int fade);
+
+void focus_window(int slot);
+int find_focused_window();
+void hide_talk_window();
+void show_talk_window();
+void close_windows_of_role(int role, int fade_out);
+void close_menu_window(int role, int kind);
+void close_all_windows();
+void close_focused_window();
+int window_exists(int role, int kind);
+int find_window(int role, int kind);
+void enable_all_items(int slot);
+void fill_alive_flags(int32_t* classes, int first);
+
+// Copies text into a 64-byte line cell, cut to 63 bytes at a character boundary.
+void copy_window_line(char* cell, const char* text);
+
+// Draws every open window and runs their fades, input guards and typewriter reveal: one call per frame.
+void draw_message_windows();
+
+// The role bodies of open_message_window (each in the file of its window kind).
+void build_talk_window(MessageWindow& w, int subject, int kind, int speaker, int target, int target2, int option,
+                       int full_screen);
+void build_system_message_window(MessageWindow& w, int subject, int speaker, int target, int target2, int action);
+void build_menu_window(MessageWindow& w, int kind, int speaker, int target, int target2, int option);
+void build_character_data_window(MessageWindow& w, int subject, int option);
+void build_records_window(MessageWindow& w, int option);

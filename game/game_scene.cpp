@@ -1,9 +1,21 @@
 #include "game/game_scene.hpp"
 
+#include "game/debug_overlay.hpp"
+#include "game/intents.hpp"
+#include "game/night.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
+#include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
+#include "game/themes.hpp"
+#include "platform/app.hpp"
+#include "platform/graphics.hpp"
 #include "platform/random.hpp"
+#include "platform/sound.hpp"
+#include "platform/sprite.hpp"
+#include "ui/message_window.hpp"
+#include "ui/stage.hpp"
+#include "ui/window_input.hpp"
 
 int32_t game_phase = Morning;
 int32_t theme = ThemeSilence;
@@ -65,3 +77,365 @@ int choose_moderator() {
     }
     return -1;
 }
+
+static int phase_fade_step() { return rapid_mode ? 128 : 16; }
+
+static int human_waits() { return player_is_alive(human_slot) && human_pending; }
+
+static void set_step(int s) { game_step.value = int16_t(s); }
+
+static void narrate(int line) { say(narrator, line, 0, 0); }
+
+static void kill_victim(int v, int d) {
+    say_about(v, 12, v, 0, 0);
+    players[v].dead = 1;
+    game_stats[v].counters[StatTimesAttacked] = 1;
+    death_log_add(v, d - 1, Attacked);
+}
+
+static void enter_morning() {
+    int d = current_day;
+    set_backdrop_cell(0);
+    if (d == 0) {
+        narrate(8);
+        narrate(11);
+        if (players[human_slot].in_game) say(human_slot, players[human_slot].role + 1, 0, 0);
+    } else {
+        narrate(11);
+        int32_t& night_victim = attack_targets[d - 1];
+        if (night_victim < -1 || night_victim > 11) night_victim = -1;
+        // A victim who is already dead (a human werewolf's menu can name one) is no victim: a death is
+        // never reported or logged twice.
+        if (night_victim != -1 && !player_is_alive(night_victim)) night_victim = -1;
+        int v = night_victim;
+        if (hunter_alive()) {
+            if (d == 1) {
+                if (v != -1) kill_victim(v, d);
+                narrate(9);
+                narrate(10);
+            } else if (v == -1) {
+                narrate(13);
+            } else if (v == guard_targets[d - 1]) {
+                int h = slot_by_role(Hunter, 0);
+                if (h >= 0) game_stats[h].counters[StatGuardsSucceeded] += 1;
+                narrate(13);
+                night_victim = -1;
+            } else {
+                kill_victim(v, d);
+            }
+        } else if (v == -1) {
+            narrate(13);
+        } else {
+            kill_victim(v, d);
+        }
+    }
+    black_results_today = 0;
+    for (int i = 0; i < player_slot_count; ++i) {
+        PlayerState& p = players[i];
+        a_f[i] = reported_today[i] = talk_count[i] = 0;
+        p.marked_for_execution = 0;
+        for (int32_t& u : p.topic_used) u = 0;
+        if (d >= 0 && d < 17) p.vote_history[d] = p.vote;
+        p.vote = -1;
+        p.claim_reason = 0;
+    }
+    execution_decided = 0;
+    vote_round = 0;
+    execution_target = -1;
+    intent_clear_all();
+}
+
+static void enter_daytime() {
+    set_backdrop_cell(0);
+    narrate(11);
+    moderator = choose_moderator();
+    if (current_day == 0) {
+        int f = slot_by_role(FirstVictim, 0);
+        int k = 0;
+        do k = game_rand() % 11 + 1;
+        while (k == f || k == human_slot);
+        say(k, 19, 0, 0);
+        if (f >= 0) say(f, 20, 0, 0);
+        return;
+    }
+    theme = ThemeGreetings;
+    black_result_state = black_result_state == 1 ? 2 : 0;
+    announce_theme();
+}
+
+static void enter_evening() {
+    close_all_windows();
+    set_backdrop_cell(1);
+    narrate(11);
+    int t = execute_todays_target();
+    if (current_day >= 0 && current_day < 16) executed_by_day[current_day] = t;
+}
+
+static void enter_night() {
+    set_backdrop_cell(2);
+    narrate(11);
+    bool human_wolf = players[human_slot].role == Werewolf;
+    if (current_day == 0) {
+        if (human_wolf) {
+            theme = ThemeWolfStrategy;
+            announce_theme();
+        } else {
+            set_first_night_wolf_strategies();
+        }
+    } else if (human_wolf) {
+        theme = ThemeWolfNightTalk;
+        announce_theme();
+    }
+}
+
+static void enter_game_over() {
+    if (game_over_counter.active) return;
+    counter_reset(game_over_counter);
+    counter_start(game_over_counter, 0);
+    int w = check_winner();
+    if (w == WinnerVillage) {
+        death_log.winner = WinnerVillage;
+        say_tagged(narrator, 15, TagGameOver, 0, 0);
+    } else if (w == WinnerWerewolves) {
+        death_log.winner = WinnerWerewolves;
+        say_tagged(narrator, 16, TagGameOver, 0, 0);
+    }
+}
+
+void game_phase_enter() {
+    fade_setup(FadeIn, 0, 255);
+    fade_start(FadeIn);
+    talk_queue_clear();
+    counter_reset(game_step);
+    counter_start(game_step, 0);
+    switch (game_phase) {
+    case Morning: enter_morning(); break;
+    case Daytime: enter_daytime(); break;
+    case Evening: enter_evening(); break;
+    case Night: enter_night(); break;
+    case GameOver: enter_game_over(); break;
+    default: break;
+    }
+}
+
+void resolve_night() {
+    int d = current_day;
+    if (d < 0 || d >= 16) return;
+    if (count_living_werewolves() > 0) {
+        if (attack_targets[d] == -1) {
+            if (d == 0) {
+                attack_targets[0] = slot_by_role(FirstVictim, 0);
+            } else {
+                int w1 = slot_by_role(Werewolf, 1), w2 = slot_by_role(Werewolf, 2);
+                int a = player_is_alive(w1) ? choose_attack_target(w1) : -1;
+                int b = player_is_alive(w2) ? choose_attack_target(w2) : -1;
+                if (a == b || b == -1) {
+                    attack_targets[d] = a;
+                } else if (a == -1) {
+                    attack_targets[d] = b;
+                } else {
+                    int base1 = players[w1].dice_base[0], base2 = players[w2].dice_base[0];
+                    if (base1 != base2)
+                        attack_targets[d] = base1 > base2 ? a : b;
+                    else
+                        attack_targets[d] = game_rand() % 2 == 0 ? a : b;
+                }
+            }
+        }
+        if (attack_targets[d] == -1) attack_targets[d] = random_attack_target();
+    } else {
+        attack_targets[d] = -1;
+    }
+    if (divination_targets[d] == -1) divination_targets[d] = ai_divine();
+    if (guard_targets[d] == -1) guard_targets[d] = ai_guard();
+    ai_spirit_read();
+}
+
+static void open_system_message(int id, int target, int action) {
+    open_message_window(SystemMessageWindow, id, 0, 22, 18, 1.0f, 0, 0, target, 0, 0, action, 0, 0);
+}
+
+// The human's night window once the night's talk has run dry; otherwise the night ends.
+static void human_night_window() {
+    int d = current_day, h = human_slot;
+    const PlayerState& p = players[h];
+    bool free = player_is_alive(h) && p.last_night_target[d] == -1 && human_pending == 0;
+    if (free && p.role == Seer) {
+        human_pending = 1;
+        open_system_message(6, 0, 0);
+        open_message_window(MenuWindow, 0, CommandMenu, 22, 18, 1.0f, 1, 0, 0, 0, 0, 32, 0, 0);
+    } else if (free && p.role == Medium && d >= 1) {
+        human_pending = 1;
+        open_system_message(9, executed_by_day[d], 0);
+        open_message_window(MenuWindow, 0, OkPrompt, 22, 18, 1.0f, 1, 0, 0, 0, 0, 13, 0, 0);
+    } else if (free && p.role == Hunter && d >= 1) {
+        human_pending = 1;
+        open_system_message(21, 0, 0);
+        open_message_window(MenuWindow, 0, CommandMenu, 22, 18, 1.0f, 1, 0, 0, 0, 0, 33, 0, 0);
+    } else {
+        set_step(8);
+    }
+}
+
+// What follows the handler when it queued nothing: the next theme, the night window or the fade-out.
+static void queue_ran_dry() {
+    portraits_fade_out_all();
+    if (game_phase == Daytime) {
+        advance_theme();
+        if (theme == ThemeDayOver) {
+            set_step(8);
+        } else {
+            announce_theme();
+            set_step(7);
+        }
+    } else if (game_phase == Night) {
+        human_night_window();
+    } else {
+        set_step(8);
+    }
+}
+
+static void end_game() {
+    close_all_windows();
+    game_phase = Finished;
+    int w = check_winner();
+    fade_setup(FadeOut, w == WinnerVillage ? 1 : 0, 0);
+    fade_start(FadeOut);
+    if (w == WinnerVillage || w == WinnerWerewolves) {
+        for (int i = 0; i < player_slot_count; ++i) {
+            if (!player_is_alive(i)) continue;
+            bool wolf_side = players[i].role == Werewolf || players[i].role == Madman;
+            bool won = (w == WinnerWerewolves) == wolf_side;
+            death_log_add(i, current_day, won ? SurvivedWon : SurvivedLost);
+        }
+    }
+    record_game_outcome();
+    accumulate_stats();
+    save_result_file();
+    save_ending_file();
+}
+
+static bool queue_empty() { return talk_queue[0].talk_id == -1; }
+
+static void run_step_machine() {
+    switch (game_step.value) {
+    case 0:
+        if (human_waits()) {
+            set_step(1);
+        } else if (queue_empty()) {
+            set_step(8);
+        } else {
+            portrait_step_forward(talk_queue[0].owner);
+            set_step(1);
+        }
+        return;
+    case 1:
+        if (!portraits_busy()) set_step(2);
+        return;
+    case 2:
+        if (!human_waits()) set_step(3);
+        return;
+    case 3: {
+        // Every path that gives the turn back queues a line or ends the night; should one queue
+        // nothing, the step goes on as if the theme's handler had queued nothing.
+        if (queue_empty()) {
+            queue_ran_dry();
+            return;
+        }
+        const TalkMessage& m = talk_queue[0];
+        open_message_window(TalkWindow, m.talk_id, 0, 22, 18, 1.0f, 1, m.owner, m.tx, m.ty, m.auto_close, 0,
+                            m.full_screen, 0);
+        current_message = m;
+        talk_queue_pop();
+        set_step(4);
+        update_claim_count();
+        apply_line_effects();
+        return;
+    }
+    case 4:
+        if (!portraits_busy()) set_step(5);
+        return;
+    case 5:
+        if (game_over_counter.active && counter_step(game_over_counter, 1, 240)) end_game();
+        return;
+    case 6:
+        run_theme_step();
+        if (human_waits())
+            set_step(7);
+        else if (queue_empty())
+            queue_ran_dry();
+        else
+            set_step(7);
+        return;
+    case 7:
+        if (!portraits_busy()) set_step(0);
+        return;
+    case 8:
+        if (!portraits_busy()) {
+            fade_setup(FadeOut, 0, 0);
+            fade_start(FadeOut);
+        }
+        return;
+    default: return;
+    }
+}
+
+static void change_phase() {
+    stop_all_sounds();
+    switch (game_phase) {
+    case Morning: game_phase = check_winner() == 0 ? Daytime : GameOver; break;
+    case Daytime: game_phase = Evening; break;
+    case Evening: game_phase = Night; break;
+    case Night:
+        resolve_night();
+        game_phase = Morning;
+        current_day += 1;
+        break;
+    default: break;
+    }
+    game_phase_enter();
+}
+
+int32_t game_update() {
+    if (scene_entered()) game_phase_enter();
+    if (!fade_counters[FadeIn].active && !fade_counters[FadeOut].active) {
+        int w = find_focused_window();
+        if (w != -1) update_focused_window(w);
+        run_step_machine();
+    }
+    animate_portraits();
+    int16_t d = int16_t(phase_fade_step());
+    fade_step(FadeIn, 0, d);
+    if (game_phase == Finished) {
+        if (fade_step(FadeOut, 1, 2)) {
+            close_all_windows();
+            set_scene(Ending);
+        }
+    } else if (fade_step(FadeOut, 1, d)) {
+        change_phase();
+    }
+    game_draw();
+    if (scene_left(Game)) game_leave_noop();
+    return 0;
+}
+
+void game_draw() {
+    begin_frame(96, 96, 96);
+    if (debug_display) {
+        draw_text(0, 0, 160, 16, "Game", argb(255, 255, 0, 0));
+        draw_debug_overlay();
+    }
+    draw_backdrop();
+    draw_portraits();
+    draw_message_windows();
+    if (rapid_mode) draw_glyph_text(540, 0, "[rapid mode]", 0, 14, 8, 255, 255, 255, 95, 100);
+    fade_draw();
+    if (debug_display) {
+        draw_labelled_number(400, 0, career_stats[1].counters[StatGames], "match", argb(255, 255, 255, 255));
+        int bited = current_day >= 1 && current_day <= 16 ? attack_targets[current_day - 1] : -1;
+        draw_labelled_number(400, 20, bited, "bited", argb(255, 255, 255, 255));
+    }
+    end_frame();
+}
+
+void game_leave_noop() {}

@@ -1,5 +1,5 @@
-// One representative game frame on SDL's software renderer (the dummy video driver): a backdrop, twelve
-// portraits, 1,200 glyph quads, sixteen boxes and one line of font text. Reports the time per frame.
+// One representative game frame: a backdrop, twelve dimmed portraits, 1,200 glyph quads, sixteen boxes and
+// one line of font text. Reports the time per frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -28,18 +28,34 @@ static Texture* sheet(const char* name, int w, int h) {
     return backend_load_texture(path.c_str());
 }
 
-static void BM_GameFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    backend_init();
-    backend_create_window("bench", 640, 480);
-    init_globals();
-    create_device();
-    create_sprite_batch();
-    create_ui_font();
+struct BenchSheets {
     Sprite backdrop{}, portrait{}, glyphs{};
-    backdrop.texture = sheet("286.bmp", 2048, 2048);
-    portrait.texture = sheet("287.bmp", 4096, 2048);
-    glyphs.texture = sheet("273.bmp", 2048, 4096);
+};
+
+// Made once: the benchmark body runs several times, and loading the sheets is not part of a frame.
+static BenchSheets& bench_sheets() {
+    static BenchSheets* sheets = [] {
+        if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        backend_init();
+        backend_create_window("bench", 640, 480);
+        init_globals();
+        create_device();
+        create_sprite_batch();
+        create_ui_font();
+        auto* s = new BenchSheets;
+        s->backdrop.texture = sheet("286.bmp", 2048, 2048);
+        s->portrait.texture = sheet("287.bmp", 4096, 2048);
+        s->glyphs.texture = sheet("273.bmp", 2048, 4096);
+        return s;
+    }();
+    return *sheets;
+}
+
+static void BM_GameFrame(benchmark::State& state) {
+    BenchSheets& sheets = bench_sheets();
+    Sprite& backdrop = sheets.backdrop;
+    Sprite& portrait = sheets.portrait;
+    Sprite& glyphs = sheets.glyphs;
     const char text[] = "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H FPS:60";
 
     for (auto _ : state) {
@@ -59,15 +75,10 @@ static void BM_GameFrame(benchmark::State& state) {
         draw_text(0, 460, 640, 476, text, argb(255, 255, 255, 255));
         end_frame();
     }
-    state.SetLabel("software renderer, dummy video driver");
-    release_texture(backdrop.texture);
-    release_texture(portrait.texture);
-    release_texture(glyphs.texture);
-    release_ui_font();
-    release_device();
-    backend_destroy_window();
-    backend_quit();
+    state.SetLabel(std::getenv("SDL_VIDEODRIVER"));
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// The dummy video driver (the default here) always gives SDL's software renderer; SDL_VIDEODRIVER=offscreen
+// measures the OpenGL renderer instead.
 
 BENCHMARK_MAIN();

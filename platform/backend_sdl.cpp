@@ -9,16 +9,17 @@
 #include <cstring>
 
 #include "platform/backend.hpp"
+#include "platform/backend_sdl_frame.hpp"
 #include "platform/encoding.hpp"
 #include "platform/input.hpp"
 
 // A sheet drawn smaller than it is (a 128-texel glyph cell at 22 px, a portrait at half size) is drawn
-// from a copy made once at that scale by averaging, instead of being filtered down on every draw: the
-// software renderer would otherwise stretch every quad through a temporary surface, and without mipmaps
-// a direct downscale also drops thin strokes.
+// from a copy made once at that scale by averaging, instead of being filtered down on every draw: without
+// mipmaps a direct downscale drops thin strokes, and the software renderer would stretch every quad
+// through a temporary surface.
 struct ScaledCopy {
-    SDL_Texture* texture;
-    SDL_Surface* pixels;  // kept to find the ink of each cell
+    SDL_Texture* texture;  // GPU renderers only
+    SDL_Surface* pixels;   // the copy; also where the ink of each cell is found
     int width, height;
 };
 
@@ -33,8 +34,8 @@ static CellInk cell_ink_cache[8192];
 constexpr int scaled_copies_per_texture = 4;
 
 struct Texture {
-    SDL_Texture* texture;  // null once the renderer that made it is gone
-    SDL_Surface* pixels;   // the source, kept to make scaled copies from
+    SDL_Texture* texture;  // GPU renderers only; null once the renderer that made it is gone
+    SDL_Surface* pixels;   // the source: drawn from by the software frame, scaled copies made from it
     int width, height;
     ScaledCopy scaled[scaled_copies_per_texture];
     bool used;
@@ -220,10 +221,19 @@ const char* backend_resource_dir() {
 void backend_set_resource_dir(const char* dir) { std::snprintf(resource_dir, sizeof resource_dir, "%s", dir); }
 
 // --- graphics ---
+//
+// Two ways to put a frame together. On a renderer with a GPU every quad is a texture copy, done by the
+// GPU. On SDL's software renderer the frame is composed in memory (platform/backend_sdl_frame.cpp) and
+// copied to the window once per frame.
+
+static bool software_frame = false;       // the renderer is SDL's software one
+static SDL_Surface* frame = nullptr;      // the frame being composed, software only
+static SDL_Texture* frame_texture = nullptr;
 
 struct CachedText {
     char text[256];
-    SDL_Texture* texture;
+    SDL_Texture* texture;  // GPU renderers
+    SDL_Surface* surface;  // the rendered text, which the software frame blits
     int width, height;
     uint32_t last_used;
 };
@@ -233,13 +243,12 @@ static uint32_t text_clock = 0;
 static void clear_text_cache() {
     for (CachedText& c : text_cache) {
         if (c.texture) SDL_DestroyTexture(c.texture);
+        SDL_FreeSurface(c.surface);
         c = CachedText{};
     }
 }
 
-static void release_gpu_textures(Texture& t) {
-    if (t.texture) SDL_DestroyTexture(t.texture);
-    t.texture = nullptr;
+static void release_scaled_copies(Texture& t) {
     for (ScaledCopy& c : t.scaled) {
         if (c.texture) SDL_DestroyTexture(c.texture);
         SDL_FreeSurface(c.pixels);
@@ -259,6 +268,17 @@ bool backend_create_renderer() {
         return false;
     }
     SDL_RenderSetLogicalSize(renderer, 640, 480);
+    SDL_RendererInfo info;
+    software_frame = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software_frame) {
+        frame = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+        frame_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+        if (!frame || !frame_texture) {
+            backend_destroy_renderer();
+            return false;
+        }
+        SDL_SetTextureBlendMode(frame_texture, SDL_BLENDMODE_NONE);
+    }
     return true;
 }
 
@@ -267,8 +287,15 @@ void backend_destroy_renderer() {
     clear_text_cache();
     // The renderer frees its textures: any the game still holds must not point at them afterwards.
     for (Texture& t : texture_pool) {
-        if (t.used) release_gpu_textures(t);
+        if (!t.used) continue;
+        release_scaled_copies(t);
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        t.texture = nullptr;
     }
+    if (frame_texture) SDL_DestroyTexture(frame_texture);
+    frame_texture = nullptr;
+    SDL_FreeSurface(frame);
+    frame = nullptr;
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
 }
@@ -289,19 +316,20 @@ Texture* backend_load_texture(const char* bmp_path) {
     SDL_FreeSurface(loaded);
     if (!pixels) return nullptr;
     // Pure black is transparent; every other pixel is opaque.
-    SDL_LockSurface(pixels);
     for (int y = 0; y < pixels->h; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch);
         for (int x = 0; x < pixels->w; ++x) row[x] = (row[x] & 0x00FFFFFFu) == 0 ? 0u : (row[x] | 0xFF000000u);
     }
-    SDL_UnlockSurface(pixels);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, pixels);
-    if (!texture) {
-        SDL_FreeSurface(pixels);
-        return nullptr;
+    SDL_Texture* texture = nullptr;
+    if (!software_frame) {
+        texture = SDL_CreateTextureFromSurface(renderer, pixels);
+        if (!texture) {
+            SDL_FreeSurface(pixels);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     *slot = Texture{};
     slot->texture = texture;
     slot->pixels = pixels;
@@ -313,10 +341,14 @@ Texture* backend_load_texture(const char* bmp_path) {
 
 void backend_destroy_texture(Texture* texture) {
     if (!texture || !texture->used) return;
-    release_gpu_textures(*texture);
+    release_scaled_copies(*texture);
+    if (texture->texture) SDL_DestroyTexture(texture->texture);
     SDL_FreeSurface(texture->pixels);
     *texture = Texture{};
 }
+
+int backend_texture_width(const Texture* texture) { return texture ? texture->width : 0; }
+int backend_texture_height(const Texture* texture) { return texture ? texture->height : 0; }
 
 // The whole sheet averaged down to width x height; every destination texel averages the source texels
 // whose centres fall inside it, so cells that map to whole texels never mix with their neighbours.
@@ -351,18 +383,21 @@ static SDL_Surface* make_scaled_copy(const SDL_Surface* src, int width, int heig
 
 static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
     for (ScaledCopy& c : t.scaled) {
-        if (c.texture && c.width == width && c.height == height) return &c;
+        if (c.pixels && c.width == width && c.height == height) return &c;
     }
     for (ScaledCopy& c : t.scaled) {
-        if (c.texture) continue;
+        if (c.pixels) continue;
         SDL_Surface* pixels = make_scaled_copy(t.pixels, width, height);
         if (!pixels) return nullptr;
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, pixels);
-        if (!texture) {
-            SDL_FreeSurface(pixels);
-            return nullptr;
+        SDL_Texture* texture = nullptr;
+        if (!software_frame) {
+            texture = SDL_CreateTextureFromSurface(renderer, pixels);
+            if (!texture) {
+                SDL_FreeSurface(pixels);
+                return nullptr;
+            }
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         }
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         c = ScaledCopy{texture, pixels, width, height};
         return &c;
     }
@@ -386,20 +421,24 @@ static SDL_Rect find_ink(const SDL_Surface* s, const SDL_Rect& cell) {
 }
 
 static SDL_Rect cell_ink(const ScaledCopy* copy, const SDL_Rect& cell) {
-    const uint32_t hash = (uint32_t(cell.x) * 73856093u) ^ (uint32_t(cell.y) * 19349663u) ^
-                          (uint32_t(cell.w) * 83492791u) ^ uint32_t(reinterpret_cast<uintptr_t>(copy) >> 4);
-    CellInk& e = cell_ink_cache[hash % (sizeof cell_ink_cache / sizeof cell_ink_cache[0])];
+    // Cells sit on multiples of their size, so the key's low bits say little: mix, then take the top bits.
+    const uint32_t key = (uint32_t(cell.x) * 73856093u) ^ (uint32_t(cell.y) * 19349663u) ^ (uint32_t(cell.w) * 83492791u) ^
+                         uint32_t(cell.h) ^ uint32_t(reinterpret_cast<uintptr_t>(copy));
+    const uint32_t hash = (key * 2654435761u) >> (32 - 13);
+    static_assert(sizeof cell_ink_cache / sizeof cell_ink_cache[0] == 1 << 13);
+    CellInk& e = cell_ink_cache[hash];
     if (e.copy != copy || e.cell.x != cell.x || e.cell.y != cell.y || e.cell.w != cell.w || e.cell.h != cell.h) {
         e = CellInk{copy, cell, find_ink(copy->pixels, cell)};
     }
     return e.ink;
 }
 
-int backend_texture_width(const Texture* texture) { return texture ? texture->width : 0; }
-int backend_texture_height(const Texture* texture) { return texture ? texture->height : 0; }
-
 void backend_clear(uint8_t r, uint8_t g, uint8_t b) {
     if (!renderer) return;
+    if (software_frame) {
+        SDL_FillRect(frame, nullptr, 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer, r, g, b, 255);
     SDL_RenderClear(renderer);
 }
@@ -413,59 +452,89 @@ static SDL_BlendMode blend_mode_of(int blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
-static void set_blend_and_colour(SDL_Texture* t, int blend, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+static void set_blend_and_colour(SDL_Texture* t, int blend, uint32_t colour) {
     if (SDL_SetTextureBlendMode(t, blend_mode_of(blend)) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(t, r, g, b);
-    SDL_SetTextureAlphaMod(t, a);
+    SDL_SetTextureColorMod(t, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
+    SDL_SetTextureAlphaMod(t, uint8_t(colour >> 24));
 }
+
+static int round_to_pixel(float v) { return int(std::floor(v + 0.5f)); }
 
 void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
                        uint32_t colour, int blend) {
     // A fully transparent quad changes no pixel in any of the three modes (the cleared fade overlay is
     // drawn every frame).
     if (!renderer || w <= 0 || h <= 0 || (colour >> 24) == 0) return;
-    const uint8_t a = uint8_t(colour >> 24), r = uint8_t(colour >> 16), g = uint8_t(colour >> 8), b = uint8_t(colour);
-    const SDL_FRect dst = {x, y, w, h};
-    if (!texture || !texture->texture) {
-        // A renderer that refuses the subtractive mode (the software one) draws it as normal blending.
+    if (!texture) {
+        if (software_frame) {
+            const int x0 = round_to_pixel(x), y0 = round_to_pixel(y);
+            frame_fill(frame, SDL_Rect{x0, y0, round_to_pixel(x + w) - x0, round_to_pixel(y + h) - y0}, colour, blend);
+            return;
+        }
+        // A renderer that refuses the subtractive mode draws it as normal blending.
         if (SDL_SetRenderDrawBlendMode(renderer, blend_mode_of(blend)) != 0)
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+        SDL_SetRenderDrawColor(renderer, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), uint8_t(colour >> 24));
+        const SDL_FRect dst = {x, y, w, h};
         SDL_RenderFillRectF(renderer, &dst);
         return;
     }
     const int left = int(std::lround(u0 * float(texture->width)));
     const int top = int(std::lround(v0 * float(texture->height)));
-    const int right = int(std::lround(u1 * float(texture->width)));
-    const int bottom = int(std::lround(v1 * float(texture->height)));
+    const int right = std::min(texture->width, int(std::lround(u1 * float(texture->width))));
+    const int bottom = std::min(texture->height, int(std::lround(v1 * float(texture->height))));
     if (right <= left || bottom <= top) return;
-    SDL_Rect src = {left, top, right - left, bottom - top};
-    SDL_Texture* t = texture->texture;
-    // A whole-pixel downscale of cells that land on whole texels of the smaller sheet: draw 1:1 from it.
+    const SDL_Rect src = {left, top, right - left, bottom - top};
+
+    // A whole-pixel downscale of a cell that lands on whole texels of the smaller sheet is drawn 1:1 from
+    // the scaled copy, and only its inked part.
     const int dw = int(w), dh = int(h);
     if (float(dw) == w && float(dh) == h && dw <= src.w && dh <= src.h && (dw < src.w || dh < src.h) &&
         int64_t(texture->width) * dw % src.w == 0 && int64_t(texture->height) * dh % src.h == 0 &&
         int64_t(src.x) * dw % src.w == 0 && int64_t(src.y) * dh % src.h == 0) {
         const ScaledCopy* copy = scaled_copy(*texture, int(int64_t(texture->width) * dw / src.w),
                                              int(int64_t(texture->height) * dh / src.h));
-        if (copy && src.x + src.w <= texture->width && src.y + src.h <= texture->height) {
-            t = copy->texture;
-            src = SDL_Rect{int(int64_t(src.x) * dw / src.w), int(int64_t(src.y) * dh / src.h), dw, dh};
-            const SDL_Rect ink = cell_ink(copy, src);
+        if (copy) {
+            const SDL_Rect cell = {int(int64_t(src.x) * dw / src.w), int(int64_t(src.y) * dh / src.h), dw, dh};
+            const SDL_Rect ink = cell_ink(copy, cell);
             if (ink.w == 0) return;
-            const SDL_FRect inked = {x + float(ink.x), y + float(ink.y), float(ink.w), float(ink.h)};
-            src = SDL_Rect{src.x + ink.x, src.y + ink.y, ink.w, ink.h};
-            set_blend_and_colour(t, blend, r, g, b, a);
-            SDL_RenderCopyF(renderer, t, &src, &inked);
+            const SDL_Rect inked = {cell.x + ink.x, cell.y + ink.y, ink.w, ink.h};
+            if (software_frame) {
+                frame_blit(frame, copy->pixels, inked, round_to_pixel(x) + ink.x, round_to_pixel(y) + ink.y, colour, blend);
+                return;
+            }
+            const SDL_FRect dst = {x + float(ink.x), y + float(ink.y), float(ink.w), float(ink.h)};
+            set_blend_and_colour(copy->texture, blend, colour);
+            SDL_RenderCopyF(renderer, copy->texture, &inked, &dst);
             return;
         }
     }
-    set_blend_and_colour(t, blend, r, g, b, a);
-    SDL_RenderCopyF(renderer, t, &src, &dst);
+    if (software_frame) {
+        if (src.w == dw && src.h == dh && float(dw) == w && float(dh) == h) {
+            frame_blit(frame, texture->pixels, src, round_to_pixel(x), round_to_pixel(y), colour, blend);
+            return;
+        }
+        // Stretched pieces (the window frame's edges): SDL's own scaled blit, nearest texel.
+        const int x0 = round_to_pixel(x), y0 = round_to_pixel(y);
+        SDL_Rect dst = {x0, y0, round_to_pixel(x + w) - x0, round_to_pixel(y + h) - y0};
+        SDL_Rect from = src;
+        SDL_SetSurfaceColorMod(texture->pixels, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
+        SDL_SetSurfaceAlphaMod(texture->pixels, uint8_t(colour >> 24));
+        SDL_SetSurfaceBlendMode(texture->pixels, blend == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_BlitScaled(texture->pixels, &from, frame, &dst);
+        return;
+    }
+    const SDL_FRect dst = {x, y, w, h};
+    set_blend_and_colour(texture->texture, blend, colour);
+    SDL_RenderCopyF(renderer, texture->texture, &src, &dst);
 }
 
 void backend_fill_rect(int x, int y, int w, int h, uint32_t colour) {
     if (!renderer || w <= 0 || h <= 0) return;
+    if (software_frame) {
+        frame_fill(frame, SDL_Rect{x, y, w, h}, colour, 0);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), uint8_t(colour >> 24));
     const SDL_Rect rect = {x, y, w, h};
@@ -494,13 +563,13 @@ void backend_close_font() {
 static CachedText* cached_text(const char* text_sjis) {
     CachedText* oldest = &text_cache[0];
     for (CachedText& c : text_cache) {
-        if (c.texture && std::strcmp(c.text, text_sjis) == 0) {
+        if (c.surface && std::strcmp(c.text, text_sjis) == 0) {
             c.last_used = ++text_clock;
             return &c;
         }
-        if (!c.texture) {
+        if (!c.surface) {
             oldest = &c;
-        } else if (oldest->texture && c.last_used < oldest->last_used) {
+        } else if (oldest->surface && c.last_used < oldest->last_used) {
             oldest = &c;
         }
     }
@@ -509,17 +578,22 @@ static CachedText* cached_text(const char* text_sjis) {
     if (utf8[0] == '\0') return nullptr;
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8, SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    const int w = surface->w;
-    const int h = surface->h;
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
+    SDL_Texture* texture = nullptr;
+    if (!software_frame) {
+        texture = SDL_CreateTextureFromSurface(renderer, surface);
+        if (!texture) {
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+    }
     if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+    SDL_FreeSurface(oldest->surface);
     *oldest = CachedText{};
     std::snprintf(oldest->text, sizeof oldest->text, "%s", text_sjis);
     oldest->texture = texture;
-    oldest->width = w;
-    oldest->height = h;
+    oldest->surface = surface;
+    oldest->width = surface->w;
+    oldest->height = surface->h;
     oldest->last_used = ++text_clock;
     return oldest;
 }
@@ -528,11 +602,18 @@ void backend_draw_text(int left, int top, int right, int bottom, const char* tex
     if (!renderer || !font || right <= left || bottom <= top) return;
     CachedText* c = cached_text(text_sjis);
     if (!c) return;
-    SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(c->texture, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
-    SDL_SetTextureAlphaMod(c->texture, uint8_t(colour >> 24));
     const SDL_Rect clip = {left, top, right - left, bottom - top};
-    const SDL_Rect dst = {left, top, c->width, c->height};
+    SDL_Rect dst = {left, top, c->width, c->height};
+    if (software_frame) {
+        SDL_SetSurfaceColorMod(c->surface, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
+        SDL_SetSurfaceAlphaMod(c->surface, uint8_t(colour >> 24));
+        SDL_SetSurfaceBlendMode(c->surface, SDL_BLENDMODE_BLEND);
+        SDL_SetClipRect(frame, &clip);
+        SDL_BlitSurface(c->surface, nullptr, frame, &dst);
+        SDL_SetClipRect(frame, nullptr);
+        return;
+    }
+    set_blend_and_colour(c->texture, 0, colour);
     SDL_RenderSetClipRect(renderer, &clip);
     SDL_RenderCopy(renderer, c->texture, nullptr, &dst);
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -544,6 +625,17 @@ void backend_capture_next_frame(uint32_t* pixels) { capture_pixels = pixels; }
 
 void backend_present() {
     if (!renderer) return;
+    if (software_frame) {
+        if (capture_pixels) {
+            for (int y = 0; y < 480; ++y)
+                std::memcpy(capture_pixels + y * 640, static_cast<uint8_t*>(frame->pixels) + y * frame->pitch, 640 * 4);
+            capture_pixels = nullptr;
+        }
+        SDL_UpdateTexture(frame_texture, nullptr, frame->pixels, frame->pitch);
+        SDL_RenderCopy(renderer, frame_texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        return;
+    }
     if (capture_pixels) {
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_pixels, 640 * 4);
         capture_pixels = nullptr;

@@ -1,0 +1,114 @@
+#include "platform/backend_sdl_frame.hpp"
+
+#include <algorithm>
+
+// a * b / 255, rounded.
+static inline uint32_t mul255(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+static inline uint32_t blend_pixel(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a, int mode) {
+    uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+    if (mode == 1) {
+        dr = std::min(255u, dr + mul255(r, a));
+        dg = std::min(255u, dg + mul255(g, a));
+        db = std::min(255u, db + mul255(b, a));
+    } else if (mode == 2) {
+        dr -= std::min(dr, mul255(r, a));
+        dg -= std::min(dg, mul255(g, a));
+        db -= std::min(db, mul255(b, a));
+    } else if (a == 255) {
+        dr = r;
+        dg = g;
+        db = b;
+    } else {
+        const uint32_t ia = 255 - a;
+        dr = mul255(r, a) + mul255(dr, ia);
+        dg = mul255(g, a) + mul255(dg, ia);
+        db = mul255(b, a) + mul255(db, ia);
+    }
+    return 0xFF000000u | dr << 16 | dg << 8 | db;
+}
+
+// Cuts a destination rectangle to the frame's clip rectangle; shifts the source origin to match.
+static bool clip(const SDL_Surface* frame, SDL_Rect& dst, int* sx, int* sy) {
+    const SDL_Rect& c = frame->clip_rect;
+    const int x0 = std::max(dst.x, c.x), y0 = std::max(dst.y, c.y);
+    const int x1 = std::min(dst.x + dst.w, c.x + c.w), y1 = std::min(dst.y + dst.h, c.y + c.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (sx) *sx += x0 - dst.x;
+    if (sy) *sy += y0 - dst.y;
+    dst = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// a * b / 255, rounded, in 16 bits: a and b are 0..255, so nothing overflows, and 16-bit lanes let the
+// compiler work on eight channels at once.
+static inline uint16_t mul255_16(uint16_t a, uint16_t b) {
+    const uint16_t t = uint16_t(a * b + 128);
+    return uint16_t((t + (t >> 8)) >> 8);
+}
+
+// One row of texels onto the frame in normal blending: free of branches and in 16-bit arithmetic, so
+// that it vectorises (this loop is most of a frame's time on the software renderer).
+static void blend_row(uint32_t* d, const uint32_t* s, int n, uint32_t ma, uint32_t mr, uint32_t mg, uint32_t mb) {
+    const uint16_t tint_a = uint16_t(ma), tint_r = uint16_t(mr), tint_g = uint16_t(mg), tint_b = uint16_t(mb);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = s[i];
+        const uint32_t q = d[i];
+        const uint16_t a = mul255_16(uint16_t(p >> 24), tint_a);
+        const uint16_t ia = uint16_t(255 - a);
+        const uint16_t r = uint16_t(mul255_16(mul255_16(uint16_t((p >> 16) & 255), tint_r), a) + mul255_16(uint16_t((q >> 16) & 255), ia));
+        const uint16_t g = uint16_t(mul255_16(mul255_16(uint16_t((p >> 8) & 255), tint_g), a) + mul255_16(uint16_t((q >> 8) & 255), ia));
+        const uint16_t b = uint16_t(mul255_16(mul255_16(uint16_t(p & 255), tint_b), a) + mul255_16(uint16_t(q & 255), ia));
+        d[i] = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    }
+}
+
+// The additive and subtractive modes, which the game never uses, texel by texel.
+static void mode_row(uint32_t* d, const uint32_t* s, int n, uint32_t ma, uint32_t mr, uint32_t mg, uint32_t mb, int mode) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = s[i];
+        const uint32_t a = mul255(p >> 24, ma);
+        if (a == 0) continue;
+        d[i] = blend_pixel(d[i], mul255((p >> 16) & 255, mr), mul255((p >> 8) & 255, mg), mul255(p & 255, mb), a, mode);
+    }
+}
+
+void frame_blit(SDL_Surface* frame, const SDL_Surface* src, SDL_Rect src_rect, int x, int y, uint32_t argb, int blend) {
+    SDL_Rect dst = {x, y, src_rect.w, src_rect.h};
+    int sx = src_rect.x, sy = src_rect.y;
+    if (!clip(frame, dst, &sx, &sy)) return;
+    const uint32_t ma = argb >> 24, mr = (argb >> 16) & 255, mg = (argb >> 8) & 255, mb = argb & 255;
+    for (int row = 0; row < dst.h; ++row) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                              (sy + row) * src->pitch) + sx;
+        uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + (dst.y + row) * frame->pitch) + dst.x;
+        // Only the part of the row between its first and last visible texel: a figure or a glyph leaves
+        // most rows transparent at both ends, and skipping them is far cheaper than blending them.
+        int first = 0, last = dst.w - 1;
+        while (first <= last && (s[first] >> 24) == 0) ++first;
+        while (last > first && (s[last] >> 24) == 0) --last;
+        if (first > last) continue;
+        if (blend == 1 || blend == 2) {
+            mode_row(d + first, s + first, last - first + 1, ma, mr, mg, mb, blend);
+        } else {
+            blend_row(d + first, s + first, last - first + 1, ma, mr, mg, mb);
+        }
+    }
+}
+
+void frame_fill(SDL_Surface* frame, SDL_Rect rect, uint32_t argb, int blend) {
+    if (!clip(frame, rect, nullptr, nullptr)) return;
+    const uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+    if (a == 0) return;
+    for (int row = 0; row < rect.h; ++row) {
+        uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + (rect.y + row) * frame->pitch) + rect.x;
+        if (a == 255 && blend == 0) {
+            std::fill(d, d + rect.w, 0xFF000000u | r << 16 | g << 8 | b);
+            continue;
+        }
+        for (int i = 0; i < rect.w; ++i) d[i] = blend_pixel(d[i], r, g, b, a, blend);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Composing a frame in memory for SDL's software renderer, whose own tinted and scaled copies cost
+// several times what the game's frames can afford. Every quad of the game is axis-aligned with one
+// colour, so the frame is built from plain 1:1 blits of (already downscaled) sheets and filled boxes.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// src_rect of src (ARGB8888) to (x, y) of frame (ARGB8888, opaque), texel colour times argb, blend mode
+// 0 normal, 1 additive, 2 subtractive; clipped to the frame's clip rectangle.
+void frame_blit(SDL_Surface* frame, const SDL_Surface* src, SDL_Rect src_rect, int x, int y, uint32_t argb, int blend);
+// A rectangle of one colour in the same three modes.
+void frame_fill(SDL_Surface* frame, SDL_Rect rect, uint32_t argb, int blend);

@@ -152,9 +152,11 @@ void move_menu_cursor(int slot, int role, int kind) {
         return;
     }
     if (kind == KeyConfig) {
+        // The list is not rebuilt: it moves only while the screen is choosing an item.
         if (!counter_in_range(key_config_step, 1, 1)) return;
-        if (pressed(Up)) step_cursor_wrap(slot, 0, 1, message_windows[slot].last_cursor_index);
-        if (pressed(Down)) step_cursor_wrap(slot, 1, 1, message_windows[slot].last_cursor_index);
+        const int last = message_windows[slot].last_cursor_index;
+        if (pressed(Up)) step_cursor_wrap(slot, 0, 1, last);
+        if (pressed(Down)) step_cursor_wrap(slot, 1, 1, last);
         return;
     }
     if (current_scene == PreTitle && (pressed(Left) || pressed(Right))) rapid_mode = rapid_mode ? 0 : 1;

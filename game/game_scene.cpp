@@ -317,7 +317,7 @@ static void end_game() {
 
 static bool queue_empty() { return talk_queue[0].talk_id == -1; }
 
-static void run_step_machine() {
+void run_step_machine() {
     switch (game_step.value) {
     case 0:
         if (human_waits()) {

@@ -51,5 +51,8 @@ int choose_moderator();
 void death_log_add(int player, int day, int cause);
 int execute_todays_target();
 
+// One branch of the message step machine, chosen by game_step (the tick runs it once).
+void run_step_machine();
+
 // The night resolution that runs when the Night's fade-out ends (before the day counter rises).
 void resolve_night();

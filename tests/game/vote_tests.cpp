@@ -1,1 +1,203 @@
-#include <gtest/gtest.h>
+#include "game/vote.hpp"
+
+#include "tests/game/village_fixture.hpp"
+
+class VoteTest : public VillageTest {
+protected:
+    void SetUp() override {
+        VillageTest::SetUp();
+        seat_standard();
+        current_day = 1;
+        for (int i = 0; i < 16; ++i) players[i].vote = -1;
+    }
+    static void votes(std::initializer_list<std::pair<int, int>> v) {
+        for (auto [voter, target] : v) players[voter].vote = target;
+    }
+};
+
+// The slot with the highest sum, the lowest such slot on a tie, -1 when nobody received a vote.
+TEST_F(VoteTest, MostVotedPlayerIsTheHighestSum) {
+    kill(0);
+    EXPECT_EQ(most_voted_player(), -1);
+    votes({{1, 7}, {2, 7}, {3, 9}});
+    EXPECT_EQ(most_voted_player(), 7);
+    votes({{4, 9}});
+    EXPECT_EQ(most_voted_player(), 7);  // tied 2 : 2, the lower slot
+    votes({{5, 9}});
+    EXPECT_EQ(most_voted_player(), 9);
+    kill(5);  // a dead voter's vote does not count
+    EXPECT_EQ(most_voted_player(), 7);
+}
+
+TEST_F(VoteTest, TheAuthorityHumanWeighsFiftyAndAHumanWithoutAVoteCountsNothing) {
+    seat({Villager, Seer, Medium, Hunter, Werewolf, Werewolf, Madman, FirstVictim, Villager, Villager, Villager,
+          Villager});
+    kill(7);
+    game_mode = Authority;
+    players[0].vote = 3;
+    run_vote();
+    EXPECT_EQ(vote_tally[3] >= 50, true);
+    EXPECT_EQ(execution_target, 3);
+    EXPECT_EQ(players[3].marked_for_execution, 1);
+
+    game_mode = Arcade;
+    players[0].vote = -1;
+    run_vote();
+    int sum = 0;
+    for (int i = 0; i < 16; ++i) sum += vote_tally[i];
+    EXPECT_EQ(sum, 10);  // the ten living computer players
+    EXPECT_EQ(players[0].vote, -1);
+}
+
+TEST_F(VoteTest, TiesAreSeenOnlyAmongTheLiving) {
+    for (int i = 0; i < 16; ++i) vote_tally[i] = 0;
+    vote_tally[3] = 2;
+    vote_tally[8] = 2;
+    EXPECT_EQ(vote_is_tied(), 1);
+    vote_tally[8] = 3;
+    EXPECT_EQ(vote_is_tied(), 0);
+    kill(8);
+    EXPECT_EQ(vote_is_tied(), 0);
+    vote_tally[9] = 3;
+    kill(3);
+    vote_tally[10] = 3;
+    EXPECT_EQ(vote_is_tied(), 1);
+}
+
+TEST_F(VoteTest, OneUnclaimedBlackTakesEveryVoteAndVotesForItsAccuser) {
+    players[1].claimed_role = Seer;
+    players[6].claimed_role = Seer;
+    public_standing[9] = StandingBlack;
+    players[9].black_called_by[1] = 1;
+    players[9].black_called_by[6] = 1;
+    kill(0);
+    run_vote();
+    for (int i = 1; i < 12; ++i) {
+        if (i == 9) continue;
+        EXPECT_EQ(players[i].vote, 9) << "voter " << i;
+    }
+    EXPECT_EQ(players[9].vote, 6);  // the highest-slot living accuser
+    EXPECT_EQ(execution_target, 9);
+}
+
+TEST_F(VoteTest, CrowdedClaimsMakeEveryoneVoteForAnotherLivingClaimant) {
+    for (int s : {1, 4, 6}) players[s].claimed_role = Seer;
+    for (int s : {2, 5}) players[s].claimed_role = Medium;
+    kill(0);
+    kill(6);  // a dead claimant still counts in the pattern
+    run_vote();
+    for (int i = 1; i < 12; ++i) {
+        if (players[i].dead) continue;
+        int v = players[i].vote;
+        EXPECT_NE(v, i);
+        EXPECT_TRUE(player_is_alive(v));
+        EXPECT_NE(players[v].claimed_role, -1) << "voter " << i << " voted " << v;
+    }
+}
+
+TEST_F(VoteTest, CandidateChoiceFollowsTalkTrustAndTheShyQuirk) {
+    kill(0);
+    // Only one candidate, and it is shy toward a village-side voter: always taken.
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        game_srand(seed);
+        for (int i = 1; i < 12; ++i) public_standing[i] = i == 8 ? 0 : -1;
+        players[8].quirk = 6;
+        players[7].vote = -1;
+        choose_vote_target(7, PlainUnjudged);
+        EXPECT_EQ(players[7].vote, 8) << "seed " << seed;
+    }
+    // A trusted best gives way to the next candidate that is not trusted, whatever the keys.
+    for (int i = 1; i < 12; ++i) public_standing[i] = 0, talk_count[i] = 0, players[i].quirk = 0;
+    players[7].target_style = 1;
+    for (int j = 0; j < 16; ++j) players[7].trust[j] = 90, players[7].stance[j] = StanceDoubt;
+    players[7].trust[9] = 10;
+    players[7].stance[9] = StanceTrust;  // the lowest key, but trusted: excluded from the plain set
+    players[7].trust[10] = 20;
+    choose_vote_target(7, PlainUnjudged);
+    EXPECT_EQ(players[7].vote, 10);
+    // Nothing in the set: any other living player.
+    for (int i = 1; i < 12; ++i) public_standing[i] = -1;
+    players[7].vote = -1;
+    choose_vote_target(7, PlainUnjudged);
+    EXPECT_NE(players[7].vote, -1);
+    EXPECT_NE(players[7].vote, 7);
+}
+
+TEST_F(VoteTest, ATiedTrialVoteIsRepeatedThreeTimesThenTheLowerSlotIsNamed) {
+    kill(0);
+    current_message = TalkMessage{193, narrator, -1, -1, TagTrialVoteResult, 0, 1};
+    moderator = 3;
+    vote_round = 0;         // as every morning leaves it
+    execution_decided = 1;  // the tally counts the votes as they stand
+    for (int round = 1; round <= 4; ++round) {
+        talk_queue_clear();
+        votes({{1, 7}, {2, 7}, {3, 8}, {4, 8}, {5, 9}, {6, 10}, {7, 11}, {8, 1}, {9, 2}, {10, 3}, {11, 4}});
+        run_vote();
+        ASSERT_EQ(execution_target, 7);
+        ASSERT_EQ(vote_is_tied(), 1);
+        int before = vote_round;
+        name_execution_candidate();
+        std::vector<QueuedLine> q = queued_lines();
+        ASSERT_FALSE(q.empty());
+        if (before + 1 < 4) {
+            // The human is dead: the moderator's re-vote call carries the repeat.
+            ASSERT_EQ(q.size(), 1u);
+            EXPECT_EQ(q[0].talk_id, 31);
+            EXPECT_EQ(q[0].owner, 3);
+            EXPECT_EQ(q[0].prpty, TagGoToVote);
+        } else {
+            EXPECT_EQ(q.back().talk_id, 288);
+            EXPECT_EQ(q.back().tx, 7);
+            EXPECT_EQ(q.back().prpty, TagCandidateNamed);
+        }
+    }
+}
+
+TEST_F(VoteTest, LastWordsFixTheExecutionAndHandTheTurnOn) {
+    kill(0);
+    current_message = TalkMessage{288, 5, 9, -1, TagCandidateNamed, 0, 0};
+    struct Case {
+        int claimed;
+        std::vector<int> other_seers;
+        int line;  // the candidate's own line
+    };
+    const Case cases[] = {
+        {Seer, {}, 292},        // one seer claim, no medium claims: nothing to add
+        {Seer, {6}, 293},       // a living rival: execute it after me
+        {Medium, {}, 292},      // the only medium claimant
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 16; ++i) players[i].claimed_role = -1;
+        players[9].claimed_role = c.claimed;
+        for (int s : c.other_seers) players[s].claimed_role = Seer;
+        execution_target = 9;
+        execution_decided = 0;
+        talk_queue_clear();
+        candidate_last_words();
+        std::vector<QueuedLine> q = queued_lines();
+        ASSERT_FALSE(q.empty());
+        EXPECT_EQ(q[0].talk_id, c.line);
+        EXPECT_EQ(q[0].owner, 9);
+        EXPECT_EQ(q.back().prpty, TagNextSpeaker);
+        EXPECT_EQ(execution_decided, 1);
+    }
+    // Nobody named: only the narrator's silence with the next-speaker tag.
+    execution_target = -1;
+    talk_queue_clear();
+    candidate_last_words();
+    EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{{0, narrator, -1, TagNextSpeaker, 0, 0}}));
+}
+
+TEST_F(VoteTest, BlackCounts) {
+    players[3].claimed_role = Seer;
+    players[4].claimed_role = Medium;
+    for (int s : {3, 4, 8, 9}) public_standing[s] = StandingBlack;
+    public_standing[10] = StandingBoth;
+    public_standing[11] = StandingWhite;
+    kill(9);
+    EXPECT_EQ(count_black_living(), 4);
+    EXPECT_EQ(count_black_claimants(), 2);
+    EXPECT_EQ(count_black_seer_claimants(), 1);
+    EXPECT_EQ(count_black_medium_claimants(), 1);
+    EXPECT_EQ(count_black_present(), 5);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A dealt village on the headless layer for rule tests, with helpers that seat known roles and read
+// the talk queue back.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game_scene.hpp"
+#include "game/players.hpp"
+#include "game/records.hpp"
+#include "game/talk_queue.hpp"
+#include "tests/game/whole_game.hpp"
+
+struct QueuedLine {
+    int talk_id, owner, tx, prpty, auto_close, full_screen;
+    bool operator==(const QueuedLine&) const = default;
+};
+
+inline std::vector<QueuedLine> queued_lines() {
+    std::vector<QueuedLine> out;
+    for (const TalkMessage& m : talk_queue) {
+        if (m.talk_id == -1) break;
+        out.push_back({m.talk_id, m.owner, m.tx, m.prpty, m.auto_close, m.full_screen});
+    }
+    return out;
+}
+
+inline std::vector<int> queued_ids() {
+    std::vector<int> out;
+    for (const QueuedLine& l : queued_lines()) out.push_back(l.talk_id);
+    return out;
+}
+
+inline void print_to(const QueuedLine& l, std::ostream* os) {
+    *os << "{" << l.talk_id << ", " << l.owner << ", " << l.tx << ", " << l.prpty << "}";
+}
+
+class VillageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setup_headless_game_platform();
+        deal(1, Arcade, Villager);
+    }
+    void TearDown() override {
+        release_resources();
+        shutdown_platform();
+    }
+
+    static void deal(uint32_t seed, int mode, int role) {
+        game_srand(seed);
+        game_mode = mode;
+        chosen_role = role;
+        reset_players();
+        new_game();
+    }
+
+    // Seats the twelve roles by slot (werewolves are partnered in slot order) and clears guesses.
+    static void seat(const std::vector<int>& roles) {
+        int first_wolf = -1;
+        for (int i = 0; i < character_count; ++i) {
+            PlayerState& p = players[i];
+            p.role = roles[i];
+            p.partner = -1;
+            for (int j = 0; j < 16; ++j) p.role_guess[j] = 0;
+        }
+        for (int i = 0; i < character_count; ++i) {
+            if (players[i].role != Werewolf) continue;
+            if (first_wolf == -1) {
+                first_wolf = i;
+            } else {
+                players[i].partner = first_wolf;
+                players[first_wolf].partner = i;
+                players[i].role_guess[first_wolf] = GuessWerewolf;
+                players[first_wolf].role_guess[i] = GuessWerewolf;
+            }
+        }
+    }
+
+    // Slot 0 victim, 1 seer, 2 medium, 3 hunter, 4 and 5 werewolves, 6 madman, 7..11 villagers.
+    static void seat_standard() {
+        seat({FirstVictim, Seer, Medium, Hunter, Werewolf, Werewolf, Madman, Villager, Villager, Villager,
+              Villager, Villager});
+    }
+
+    static void kill(int slot) { players[slot].dead = 1; }
+};

@@ -184,3 +184,16 @@ TEST_F(TalkWindowTest, ASystemMessageHidesTheTalkLineUntilTheMessagesClose) {
     close_windows_of_role(SystemMessageWindow, 0);
     EXPECT_EQ(talk().hidden, 0);
 }
+
+TEST_F(VoteTableTest, PlayersInTheLastSlotsGetRowsButNoClassBeyondTheTable) {
+    seat(14, "ブルック");
+    seat(15, "リゲル");
+    vote_tally[14] = 3;  // as many as the execution target
+    players[14].vote = 2;
+    players[15].vote = 40;  // a vote from outside the table names nobody
+    open_talk(194, 13, -1, 0, 0, 1);
+    EXPECT_EQ(row(16), "ブルックさん　　　　3票　投票先　エリコ");
+    EXPECT_EQ(row(17), "リゲルさん　　　　　0票　投票先　なし");
+    EXPECT_EQ(row(15), "このような結果になりました。");
+    EXPECT_EQ(talk().line_colour_class[15], LineNormal);
+}

@@ -218,3 +218,20 @@ TEST_F(WindowDrawTest, ACharacterDataWindowDrawsItsPortraitUnderTheBody) {
     EXPECT_EQ(int(p.u0 * 8) + 8 * int(p.v0 * 2), 7);
     EXPECT_EQ(headless_quads[1].texture, nullptr);  // then the body
 }
+
+TEST_F(WindowDrawTest, LinesPastTheClassTableAndUnknownClassesDrawAsNormal) {
+    open_menu(CommandMenu, 1, 20);
+    MessageWindow& w = message_windows[0];
+    std::memset(w.text, 0, sizeof w.text);
+    copy_window_line(w.text[3], sj("あ").c_str());
+    copy_window_line(w.text[20], sj("い").c_str());
+    copy_window_line(w.text[21], sj("う").c_str());
+    w.line_colour_class[3] = 9;  // not a class
+    draw();
+    const auto g = glyphs(9);
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[0].argb & 0xFFFFFF, 0xFBFBFFu);  // line 3: Normal, off the cursor
+    EXPECT_EQ(g[1].argb & 0xFFFFFF, 0xFF5F5Fu);  // line 20: Normal under the cursor
+    EXPECT_EQ(g[2].argb & 0xFFFFFF, 0xFBFBFFu);
+    EXPECT_EQ(g[1].y, w.pos[1] + 16 + 20 * 22);
+}

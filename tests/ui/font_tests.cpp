@@ -1,6 +1,7 @@
 // The window font against the headless quad log: which cells are drawn where, at what size and in
 // what colour, and what takes a column.
 #include "data/glyph_order.hpp"
+#include "data/text_tables.hpp"
 #include "platform/random.hpp"
 #include "tests/ui/ui_fixture.hpp"
 #include "ui/font.hpp"
@@ -129,4 +130,17 @@ TEST_F(FontTest, CharEqualComparesTheFirstCodeOnly) {
     EXPECT_EQ(sjis_char_equal(sj("い").c_str(), sj("あ").c_str()), 0);
     EXPECT_EQ(sjis_char_equal("", ""), 1);
     EXPECT_EQ(sjis_char_equal("\x82", "\x82\xa0"), 0);  // the terminator ends the copy
+}
+
+TEST_F(FontTest, NoTableTextFlashes) {
+    // Flashing text draws from the game's dice generator while drawing, so a table line that used it
+    // would make a replayed game depend on how many frames were drawn.
+    for (int id = 0; id < talk_line_count; ++id) {
+        for (int v = 0; v < speaker_variant_count; ++v) {
+            for (int j = 0; j < text_line_count; ++j) EXPECT_EQ(std::strstr(talk_line(id, v, j), "{F"), nullptr) << id;
+        }
+    }
+    for (int id = 0; id < system_message_count; ++id) {
+        for (int j = 0; j < text_line_count; ++j) EXPECT_EQ(std::strstr(system_message(id, j), "{F"), nullptr) << id;
+    }
 }

@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -68,7 +69,8 @@ static void blit_enlarged(const Gray& g, RgbImage& sheet, int cell_x, int cell_y
             };
             const float v = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
                             (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
-            const int level = v < 0.12f ? 0 : int(std::lround(v * 255.0f));
+            // Brightened, so that a stroke averaged back down to its small size is still white.
+            const int level = v < 0.12f ? 0 : int(std::lround(std::min(1.0f, v * 1.6f) * 255.0f));
             uint8_t* p = sheet.at(cell_x + x, cell_y + y);
             p[0] = p[1] = p[2] = uint8_t(level);
         }

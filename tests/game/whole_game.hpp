@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_scene.hpp"
+#include "game/human_commands.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
@@ -49,6 +50,9 @@ inline void start_game_scene(uint32_t seed, int mode, int role) {
     new_game();
     fade_init();
     talk_queue_overflows = 0;
+    for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
+    buttons_now = buttons_prev = 0;
+    previous_scene = Title;  // as the Title scene hands over: the first tick enters the Game scene
     set_scene(Game);
 }
 
@@ -104,14 +108,102 @@ inline void watch_tick(GameWatch& w) {
     w.last_step = step;
 }
 
+// A living human who answers every prompt that has the focus at once, as the menus will hand the
+// answers on: it passes its turns, votes for the first other living player, divines or guards that
+// player at night, and says yes to every question. It stands in for the menus' own choices, which
+// do not dispatch yet.
+inline int first_other_living(int h) {
+    for (int i = 0; i < player_slot_count; ++i)
+        if (i != h && player_is_alive(i)) return i;
+    return -1;
+}
+
+// A human werewolf whose partner is dead picks the victim itself, and picks a player who is already
+// dead when there is one (the attack list lets it): the morning must treat that as no victim.
+inline void human_picks_victim() {
+    int h = human_slot, t = -1;
+    for (int i = 0; i < character_count && t == -1; ++i)
+        if (players[i].dead && players[i].role != Werewolf) t = i;
+    for (int i = 0; i < character_count && t == -1; ++i)
+        if (player_is_alive(i) && players[i].role != Werewolf) t = i;
+    attack_targets[current_day] = t;
+    say(h, 236, 0, 0);
+    human_pending = 0;
+    close_all_windows();
+}
+
+inline void human_passes(int action) {
+    int h = human_slot;
+    human_pending = 0;
+    if (game_phase == Night) {
+        say(h, 51, 0, 0);
+        say_tagged(players[h].partner, 232, TagAttackOffer, 1, 0);
+    } else if (action == 34) {
+        say_tagged(h, 51, TagLastWords, 0, 0);
+    } else {
+        say_tagged(h, 51, theme == ThemeReports ? TagNextTurn : TagNextSpeaker, 0, 0);
+        a_f[h] = 1;
+    }
+    close_all_windows();
+}
+
+inline void human_answers_command(int action) {
+    int h = human_slot, d = current_day, t = first_other_living(h);
+    if (game_phase == Daytime && (theme == ThemeVote || action == 30)) {
+        players[h].vote = t;
+        human_pending = 0;
+        close_all_windows();
+        say_tagged(narrator, 192, TagRunVote, 0, 0);
+        say_tagged(narrator, vote_round >= 1 ? 196 : 194, theme == ThemeVote ? TagVoteResult : TagTrialVoteResult, 0, 1);
+    } else if (action == 32 || action == 33) {
+        players[h].last_night_target[d] = t;
+        if (action == 32) {
+            players[h].verdicts[t] = players[t].role == Werewolf ? VerdictWerewolf : VerdictHuman;
+            divination_targets[d] = t;
+        } else {
+            guard_targets[d] = t;
+        }
+        human_pending = 0;
+        game_step.value = 8;
+        close_all_windows();
+    } else if (game_phase == Night && !player_is_alive(players[h].partner)) {
+        human_picks_victim();
+    } else {
+        human_passes(action);
+    }
+}
+
+inline void human_answers_prompt() {
+    if (!human_pending) return;
+    int slot = find_focused_window();
+    if (slot < 0 || message_windows[slot].role != MenuWindow) return;
+    int kind = message_windows[slot].kind;
+    if (kind == OkPrompt)
+        confirm_result_action(slot);
+    else if (kind == CommandMenu)
+        human_answers_command(message_windows[slot].action);
+    else
+        confirm_player_action(slot);
+}
+
+// Skip is let go while a self-closing line has the focus: held, it would keep that line on screen.
+inline bool self_closing_line_focused() {
+    int slot = find_focused_window();
+    return slot >= 0 && message_windows[slot].role == TalkWindow && message_windows[slot].auto_close;
+}
+
 // Skip held from the first tick on: with the human as the first-day victim no other input is needed.
 inline GameWatch run_whole_game(uint32_t seed, int mode, int role, int max_ticks = 200000) {
     start_game_scene(seed, mode, role);
     GameWatch w;
     while (w.ticks < max_ticks) {
-        game_tick_with_keys({KeyCtrl});
+        if (self_closing_line_focused())
+            game_tick_with_keys({});
+        else
+            game_tick_with_keys({KeyCtrl});
         ++w.ticks;
         watch_tick(w);
+        human_answers_prompt();
         if (current_scene != Game) {
             w.finished = current_scene == Ending;
             break;

@@ -171,10 +171,8 @@ int app_main() {
     while (backend_window_exists() && !backend_quit_requested()) {
         if (backend_take_event()) continue;
         const uint32_t before = last_tick_time;
-        if (run_frame_tick() < 0) {
-            backend_destroy_window();
-            break;
-        }
+        // A failed tick (the Exit scene) ends the loop; the window goes last, after the renderer.
+        if (run_frame_tick() < 0) break;
         if (last_tick_time == before) {
             const uint32_t wait = ms_until_next_tick(platform_clock());
             if (wait > 0) backend_wait_for_event(wait);

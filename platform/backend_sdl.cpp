@@ -95,10 +95,11 @@ void backend_set_window_icon(const char* bmp_path) {
 }
 
 void backend_destroy_window() {
-    if (window) {
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
+    if (!window) return;
+    // The renderer reads its window when it goes: it must go first, whoever ends the window.
+    backend_destroy_renderer();
+    SDL_DestroyWindow(window);
+    window = nullptr;
 }
 
 bool backend_window_exists() { return window != nullptr; }
@@ -178,10 +179,23 @@ bool backend_quit_requested() { return quit_requested; }
 
 void backend_wait_for_event(uint32_t ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
 
+// Our key state comes from events, and the key-ups of keys released while a modal box was up went to the
+// box: once it is gone, take the keys as SDL now knows them (SDL re-reads them when the window gets
+// its focus back).
 static void after_modal_box() {
-    // The key that opened the box was released inside it: let SDL send its key-up to us too.
     SDL_PumpEvents();
-    SDL_ResetKeyboard();
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        const int key = key_of(SDL_Scancode(code));
+        if (key < 0 || key == KeyCtrl || key == KeyShift) continue;
+        input_set_key(key, keys[code] != 0);
+    }
+    modifier_keys[0][0] = keys[SDL_SCANCODE_LCTRL];
+    modifier_keys[0][1] = keys[SDL_SCANCODE_RCTRL];
+    modifier_keys[1][0] = keys[SDL_SCANCODE_LSHIFT];
+    modifier_keys[1][1] = keys[SDL_SCANCODE_RSHIFT];
+    input_set_key(KeyCtrl, modifier_keys[0][0] || modifier_keys[0][1]);
+    input_set_key(KeyShift, modifier_keys[1][0] || modifier_keys[1][1]);
 }
 
 bool backend_ask_yes_no(const char* text_sjis, const char* caption_sjis) {
@@ -479,8 +493,8 @@ void backend_draw_quad(Texture* texture, float x, float y, float w, float h, flo
         SDL_RenderFillRectF(renderer, &dst);
         return;
     }
-    const int left = int(std::lround(u0 * float(texture->width)));
-    const int top = int(std::lround(v0 * float(texture->height)));
+    const int left = std::max(0, int(std::lround(u0 * float(texture->width))));
+    const int top = std::max(0, int(std::lround(v0 * float(texture->height))));
     const int right = std::min(texture->width, int(std::lround(u1 * float(texture->width))));
     const int bottom = std::min(texture->height, int(std::lround(v1 * float(texture->height))));
     if (right <= left || bottom <= top) return;

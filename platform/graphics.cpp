@@ -5,6 +5,7 @@
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "platform/encoding.hpp"
 #include "platform/messages.hpp"
 #include "platform/status.hpp"
 
@@ -99,8 +100,9 @@ void batch_fill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) {
 void batch_text(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* text_sjis, uint32_t argb) {
     if (!sprite_batch || batch_count >= batch_capacity || batch_text_count >= batch_text_capacity) return;
     char* copy = batch_texts[batch_text_count];
-    std::strncpy(copy, text_sjis, batch_text_bytes - 1);
-    copy[batch_text_bytes - 1] = '\0';
+    const size_t length = sjis_clip_length(text_sjis, batch_text_bytes - 1);
+    std::memcpy(copy, text_sjis, length);
+    copy[length] = '\0';
     batch[batch_count++] = BatchEntry{left, top, right, bottom, argb, int16_t(batch_text_count++)};
 }
 

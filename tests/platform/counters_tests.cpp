@@ -53,19 +53,14 @@ TEST(FrameCounterTest, InRangeWhileRunning) {
 }
 
 TEST(FrameCounterTest, ValueWrapsAtSixteenBits) {
+    // Short of a limit near the top, an addition wraps to negative values and the counter runs on.
     FrameCounter c{};
-    counter_start(c, 32767);
-    counter_step(c, 1, 32767 - 1 + 1);  // at the limit: ends
-    FrameCounter d{};
-    counter_start(d, 32760);
-    d.value = 32767;
-    d.active = 1;
-    counter_step(d, 1, -1);  // a limit below: ends at once
-    EXPECT_EQ(d.active, 0);
-    FrameCounter e{};
-    counter_start(e, 32767);
-    counter_step(e, 1, int16_t(-32768));  // value >= limit: ends, no add
-    EXPECT_EQ(e.value, 32767);
+    counter_start(c, 32760);
+    EXPECT_EQ(counter_step(c, 10, 32767), 0);
+    EXPECT_EQ(c.value, -32766);
+    EXPECT_EQ(counter_step(c, 10, 32767), 0);
+    EXPECT_EQ(c.value, -32756);
+    EXPECT_EQ(c.active, 1);
 }
 
 static std::vector<int> run_fade(int slot, int direction, int16_t step, int16_t start_alpha, int* ending_call) {

@@ -126,6 +126,22 @@ TEST_F(SdlLayerTest, AMissingBitmapIsALoadFailure) {
     EXPECT_EQ(t, nullptr);
 }
 
+TEST(SdlWindowTest, EndingTheWindowFirstTakesTheRendererWithIt) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(backend_init());
+    ASSERT_TRUE(backend_create_window("test", 640, 480));
+    ASSERT_TRUE(backend_create_renderer());
+    Texture* t = backend_load_texture(RESOURCE_DIR "101.bmp");
+    ASSERT_NE(t, nullptr);
+    backend_destroy_window();
+    EXPECT_FALSE(backend_window_exists());
+    EXPECT_EQ(backend_load_texture(RESOURCE_DIR "101.bmp"), nullptr);  // no renderer left
+    backend_destroy_texture(t);  // a texture held past its renderer is still released safely
+    backend_destroy_renderer();
+    backend_destroy_window();
+    backend_quit();
+}
+
 // --- audio on the dummy driver ---
 
 static std::string write_tone(const char* name, int samples) {

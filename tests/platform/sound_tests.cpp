@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(SoundTest, EveryPlayIsANewInstanceAndMusicRepeats) {
+TEST_F(SoundTest, EveryPlayIsANewInstanceUntilStopped) {
     ASSERT_EQ(load_all_sounds(), 0);
     play_sound(CursorSound);
     play_sound(CursorSound);

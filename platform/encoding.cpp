@@ -33,7 +33,9 @@ bool utf8_to_sjis(const char* utf8, char* out, size_t out_size) { return convert
 size_t sjis_clip_length(const char* text, size_t max_bytes) {
     size_t i = 0;
     while (text[i] != '\0') {
-        const size_t step = (sjis_is_lead_byte(uint8_t(text[i])) && text[i + 1] != '\0') ? 2 : 1;
+        const bool lead = sjis_is_lead_byte(uint8_t(text[i]));
+        if (lead && text[i + 1] == '\0') break;  // a lead byte with nothing after it (a hand-edited name)
+        const size_t step = lead ? 2 : 1;
         if (i + step > max_bytes) break;
         i += step;
     }

@@ -14,5 +14,6 @@ constexpr bool sjis_is_lead_byte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) ||
 bool sjis_to_utf8(const char* sjis, char* out, size_t out_size);
 bool utf8_to_sjis(const char* utf8, char* out, size_t out_size);
 
-// Length of text cut to at most max_bytes without splitting a double-byte character.
+// Length of text cut to at most max_bytes without splitting a double-byte character; a lone lead byte
+// at the end is left out too.
 size_t sjis_clip_length(const char* text, size_t max_bytes);

@@ -100,7 +100,7 @@ static void enter_morning() {
         narrate(8);
         narrate(11);
         if (players[human_slot].in_game) say(human_slot, players[human_slot].role + 1, 0, 0);
-    } else {
+    } else if (d <= 16) {
         narrate(11);
         int32_t& night_victim = attack_targets[d - 1];
         if (night_victim < -1 || night_victim > 11) night_victim = -1;
@@ -258,6 +258,10 @@ static void open_system_message(int id, int target, int action) {
 // The human's night window once the night's talk has run dry; otherwise the night ends.
 static void human_night_window() {
     int d = current_day, h = human_slot;
+    if (d < 0 || d >= 16) {
+        set_step(8);
+        return;
+    }
     const PlayerState& p = players[h];
     bool free = player_is_alive(h) && p.last_night_target[d] == -1 && human_pending == 0;
     if (free && p.role == Seer) {

@@ -188,3 +188,21 @@ TEST_F(GameSceneTest, TheHumansNightWindows) {
         EXPECT_EQ(human_pending, 0);
     }
 }
+
+// A dead human werewolf has no night talk: the night queues only its banner, and the night
+// resolution still chooses the living partner's victim.
+TEST_F(GameSceneTest, ADeadHumanWerewolfsNightHasNoTalkButAnAttack) {
+    seat({Werewolf, Seer, Medium, Hunter, Werewolf, Villager, Madman, FirstVictim, Villager, Villager, Villager,
+          Villager});
+    kill(7);
+    kill(0);
+    executed_by_day[2] = 0;
+    enter(Night, 2);
+    EXPECT_EQ(theme, ThemeWolfNightTalk);
+    EXPECT_EQ(queued_ids(), std::vector<int>{11});
+    resolve_night();
+    int v = attack_targets[2];
+    ASSERT_NE(v, -1);
+    EXPECT_TRUE(player_is_alive(v));
+    EXPECT_NE(players[v].role, Werewolf);
+}

@@ -32,6 +32,7 @@ test-sanitize: deps
 
 bench: build
 	@$(BUILD)/bench/frame_bench
+	@$(BUILD)/bench/game_bench
 
 clean:
 	@rm -rf $(BUILD) build-sanitize

@@ -273,6 +273,15 @@ static void release_scaled_copies(Texture& t) {
     }
 }
 
+// A GPU renderer's copy of a surface: alpha blended, linear filtered.
+static SDL_Texture* gpu_texture_of(SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
 bool backend_create_renderer() {
     if (!window) return false;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -335,14 +344,9 @@ Texture* backend_load_texture(const char* bmp_path) {
         for (int x = 0; x < pixels->w; ++x) row[x] = (row[x] & 0x00FFFFFFu) == 0 ? 0u : (row[x] | 0xFF000000u);
     }
     SDL_Texture* texture = nullptr;
-    if (!software_frame) {
-        texture = SDL_CreateTextureFromSurface(renderer, pixels);
-        if (!texture) {
-            SDL_FreeSurface(pixels);
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (!software_frame && !(texture = gpu_texture_of(pixels))) {
+        SDL_FreeSurface(pixels);
+        return nullptr;
     }
     *slot = Texture{};
     slot->texture = texture;
@@ -404,13 +408,9 @@ static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
         SDL_Surface* pixels = make_scaled_copy(t.pixels, width, height);
         if (!pixels) return nullptr;
         SDL_Texture* texture = nullptr;
-        if (!software_frame) {
-            texture = SDL_CreateTextureFromSurface(renderer, pixels);
-            if (!texture) {
-                SDL_FreeSurface(pixels);
-                return nullptr;
-            }
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        if (!software_frame && !(texture = gpu_texture_of(pixels))) {
+            SDL_FreeSurface(pixels);
+            return nullptr;
         }
         c = ScaledCopy{texture, pixels, width, height};
         return &c;
@@ -593,12 +593,9 @@ static CachedText* cached_text(const char* text_sjis) {
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8, SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) return nullptr;
     SDL_Texture* texture = nullptr;
-    if (!software_frame) {
-        texture = SDL_CreateTextureFromSurface(renderer, surface);
-        if (!texture) {
-            SDL_FreeSurface(surface);
-            return nullptr;
-        }
+    if (!software_frame && !(texture = gpu_texture_of(surface))) {
+        SDL_FreeSurface(surface);
+        return nullptr;
     }
     if (oldest->texture) SDL_DestroyTexture(oldest->texture);
     SDL_FreeSurface(oldest->surface);

@@ -15,25 +15,16 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
+#include "tests/sdl_test_platform.hpp"
 #include "tools/bmp.hpp"
 
 class SdlLayerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_TRUE(backend_init());
-        ASSERT_TRUE(backend_create_window("test", 640, 480));
-        init_globals();
-        backend_set_resource_dir(RESOURCE_DIR);
-        ASSERT_EQ(create_device(), 0);
-        ASSERT_EQ(create_sprite_batch(), 0);
-        ASSERT_EQ(create_ui_font(), 0);
-    }
+    static void SetUpTestSuite() { start_sdl_test_platform(true); }
     static void TearDownTestSuite() {
-        shutdown_platform();
         backend_destroy_window();
         backend_destroy_window();  // a second destroy must be harmless
-        backend_quit();
+        stop_sdl_test_platform();
     }
     std::vector<uint32_t> frame = std::vector<uint32_t>(640 * 480);
     uint32_t pixel(int x, int y) const { return frame[size_t(y) * 640 + x] & 0xFFFFFF; }

@@ -17,6 +17,7 @@
 #include "platform/graphics.hpp"
 #include "platform/random.hpp"
 #include "platform/sprite.hpp"
+#include "tests/sdl_test_platform.hpp"
 #include "tools/bmp.hpp"
 #include "ui/font.hpp"
 #include "ui/message_window.hpp"
@@ -24,20 +25,8 @@
 
 class SdlWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_TRUE(backend_init());
-        ASSERT_TRUE(backend_create_window("test", 640, 480));
-        init_globals();
-        backend_set_resource_dir(RESOURCE_DIR);
-        ASSERT_EQ(create_device(), 0);
-        ASSERT_EQ(create_sprite_batch(), 0);
-    }
-    static void TearDownTestSuite() {
-        shutdown_platform();
-        backend_destroy_window();
-        backend_quit();
-    }
+    static void SetUpTestSuite() { start_sdl_test_platform(false); }
+    static void TearDownTestSuite() { stop_sdl_test_platform(); }
     void SetUp() override {
         for (MessageWindow& w : message_windows) w = MessageWindow{};
     }

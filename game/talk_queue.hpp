@@ -45,7 +45,7 @@ enum TalkProperty : uint8_t {
     TagNone = 255,
 };
 
-// One queued statement, 20 bytes.
+// One queued statement.
 struct TalkMessage {
     int32_t talk_id;  // dialogue line id, -1 free
     int8_t owner;     // speaker slot, 13 the narrator

@@ -167,8 +167,11 @@ static void vote_among_unclaimed_blacks(int e) {
     case Werewolf: {
         int p = v.partner;
         int t = -1;
-        if (v.claimed_role == Seer) t = last_called_black_by(list, n, e);
-        if (t == -1 && valid_slot(p) && players[p].claimed_role == Seer) t = last_called_black_by(list, n, p);
+        // Its own calls when it claims seer, else its partner's when that one does; never both.
+        if (v.claimed_role == Seer)
+            t = last_called_black_by(list, n, e);
+        else if (valid_slot(p) && players[p].claimed_role == Seer)
+            t = last_called_black_by(list, n, p);
         if (t != -1) {
             v.vote = t;
             return;

@@ -80,6 +80,24 @@ TEST_F(VoteTest, OneUnclaimedBlackTakesEveryVoteAndVotesForItsAccuser) {
     EXPECT_EQ(execution_target, 9);
 }
 
+// A werewolf that claims seer follows only its own black calls; when it has none it does not take up its
+// partner's but votes among the credible black players.
+TEST_F(VoteTest, AWerewolfSeerClaimantDoesNotFollowItsPartnersCalls) {
+    players[1].claimed_role = Seer;
+    players[4].claimed_role = Seer;  // werewolf e, no calls of its own
+    players[5].claimed_role = Seer;  // its partner
+    for (int x : {8, 9}) {
+        public_standing[x] = StandingBlack;
+        players[x].called_black = 1;
+    }
+    players[8].black_called_by[1] = 1;
+    players[9].black_called_by[5] = 1;
+    players[4].stance[5] = StanceDoubt;  // so the partner's call is not credible to e
+    kill(0);
+    run_vote();
+    EXPECT_EQ(players[4].vote, 8);
+}
+
 TEST_F(VoteTest, CrowdedClaimsMakeEveryoneVoteForAnotherLivingClaimant) {
     for (int s : {1, 4, 6}) players[s].claimed_role = Seer;
     for (int s : {2, 5}) players[s].claimed_role = Medium;

@@ -58,6 +58,7 @@ static void BM_GameFrame(benchmark::State& state) {
     Sprite& glyphs = sheets.glyphs;
     const char text[] = "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H FPS:60";
 
+    int frame_number = 0;
     for (auto _ : state) {
         begin_frame(96, 96, 96);
         set_sprite(backdrop, {-16, -96, 0}, {0, 0, 0}, {0, 0, 0}, 0, 768, 768, 2, 2, 0, 255, 255, 255, 255);
@@ -71,7 +72,9 @@ static void BM_GameFrame(benchmark::State& state) {
                        22, 16, 32, int16_t(i % 441), 255, 251, 251, 255);
             draw_sprite(glyphs, 0);
         }
-        for (int i = 0; i < 16; ++i) draw_box(i * 40, 0, i * 40 + 30, 20, 0, 128, 0, 0, 0, 2, 1);
+        // The boxes change a little every frame: the layer presents only frames that differ.
+        const int16_t box_alpha = int16_t(128 + (frame_number++ & 1));
+        for (int i = 0; i < 16; ++i) draw_box(i * 40, 0, i * 40 + 30, 20, 0, box_alpha, 0, 0, 0, 2, 1);
         draw_text(0, 460, 640, 476, text, argb(255, 255, 255, 255));
         end_frame();
     }

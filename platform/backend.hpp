@@ -46,6 +46,8 @@ void backend_draw_text(int left, int top, int right, int bottom, const char* tex
 void backend_present();
 // Tests: the next present first copies the 640 x 480 frame (ARGB) into pixels.
 void backend_capture_next_frame(uint32_t* pixels);
+// Frames actually drawn and shown: a frame that repeats the one on screen is not drawn again.
+int backend_presented_frames();
 
 // --- game controller ---
 struct JoystickState {

@@ -149,6 +149,7 @@ void backend_draw_text(int, int, int, int, const char* text, uint32_t) {
 }
 void backend_present() { ++headless_counts.presents; }
 void backend_capture_next_frame(uint32_t*) {}
+int backend_presented_frames() { return headless_counts.presents; }
 
 bool backend_joystick_open() { return headless_joystick_present; }
 

@@ -58,6 +58,8 @@ static bool quit_requested = false;
 static bool ttf_started = false;
 static bool audio_started = false;
 static char resource_dir[512] = "";
+// The next present must draw: nothing is shown yet, the window lost what it showed, or a texture changed.
+static bool redraw_needed = true;
 
 // --- window, clock, events ---
 
@@ -163,6 +165,10 @@ bool backend_take_event() {
         if (e.button.button == SDL_BUTTON_RIGHT) input_set_key(MouseRight, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            redraw_needed = true;  // what the window showed may be gone
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Key-ups that happen elsewhere never reach us: forget what was held.
             for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
@@ -348,6 +354,7 @@ Texture* backend_load_texture(const char* bmp_path) {
         SDL_FreeSurface(pixels);
         return nullptr;
     }
+    redraw_needed = true;  // a pool slot may come back with other pixels
     *slot = Texture{};
     slot->texture = texture;
     slot->pixels = pixels;
@@ -447,8 +454,7 @@ static SDL_Rect cell_ink(const ScaledCopy* copy, const SDL_Rect& cell) {
     return e.ink;
 }
 
-void backend_clear(uint8_t r, uint8_t g, uint8_t b) {
-    if (!renderer) return;
+static void execute_clear(uint8_t r, uint8_t g, uint8_t b) {
     if (software_frame) {
         SDL_FillRect(frame, nullptr, 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b);
         return;
@@ -474,11 +480,8 @@ static void set_blend_and_colour(SDL_Texture* t, int blend, uint32_t colour) {
 
 static int round_to_pixel(float v) { return int(std::floor(v + 0.5f)); }
 
-void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
-                       uint32_t colour, int blend) {
-    // A fully transparent quad changes no pixel in any of the three modes (the cleared fade overlay is
-    // drawn every frame).
-    if (!renderer || w <= 0 || h <= 0 || (colour >> 24) == 0) return;
+static void execute_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                         uint32_t colour, int blend) {
     if (!texture) {
         if (software_frame) {
             const int x0 = round_to_pixel(x), y0 = round_to_pixel(y);
@@ -543,8 +546,7 @@ void backend_draw_quad(Texture* texture, float x, float y, float w, float h, flo
     SDL_RenderCopyF(renderer, texture->texture, &src, &dst);
 }
 
-void backend_fill_rect(int x, int y, int w, int h, uint32_t colour) {
-    if (!renderer || w <= 0 || h <= 0) return;
+static void execute_fill(int x, int y, int w, int h, uint32_t colour) {
     if (software_frame) {
         frame_fill(frame, SDL_Rect{x, y, w, h}, colour, 0);
         return;
@@ -609,8 +611,7 @@ static CachedText* cached_text(const char* text_sjis) {
     return oldest;
 }
 
-void backend_draw_text(int left, int top, int right, int bottom, const char* text_sjis, uint32_t colour) {
-    if (!renderer || !font || right <= left || bottom <= top) return;
+static void execute_text(int left, int top, int right, int bottom, const char* text_sjis, uint32_t colour) {
     CachedText* c = cached_text(text_sjis);
     if (!c) return;
     const SDL_Rect clip = {left, top, right - left, bottom - top};
@@ -630,12 +631,104 @@ void backend_draw_text(int left, int top, int right, int bottom, const char* tex
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
+// --- the frame's drawing, recorded ---
+//
+// A frame is drawn from its list of drawing calls when the present comes, and only when the list differs
+// from the one last presented: most of the time the screen does not change from one tick to the next
+// (a menu waiting, a line fully shown), and redrawing it sixty times a second would keep a CPU
+// renderer busy for nothing.
+
+enum CommandKind : uint8_t { CommandClear, CommandQuad, CommandFill, CommandText };
+
+struct DrawCommand {
+    CommandKind kind;
+    int8_t blend;
+    Texture* texture;
+    float x, y, w, h, u0, v0, u1, v1;
+    uint32_t colour;
+    const char* text;  // the caller's copy, kept until the present
+};
+
+constexpr int command_capacity = 16384;
+static DrawCommand commands[command_capacity];
+static int command_count = 0;
+static bool commands_overflowed = false;
+static uint64_t frame_hash = 0;
+static uint64_t presented_hash = 0;
 static uint32_t* capture_pixels = nullptr;
+static int presented_frames = 0;
+
+int backend_presented_frames() { return presented_frames; }
+
+static void hash_bytes(const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) frame_hash = (frame_hash ^ p[i]) * 1099511628211ull;
+}
+
+static void record(const DrawCommand& c) {
+    hash_bytes(&c.kind, sizeof c.kind);
+    hash_bytes(&c.blend, sizeof c.blend);
+    hash_bytes(&c.texture, sizeof c.texture);
+    hash_bytes(&c.x, sizeof(float) * 8);
+    hash_bytes(&c.colour, sizeof c.colour);
+    if (c.text) hash_bytes(c.text, std::strlen(c.text));
+    if (command_count == command_capacity) {
+        commands_overflowed = true;  // drawn as far as it goes, and always presented
+        return;
+    }
+    commands[command_count++] = c;
+}
+
+void backend_clear(uint8_t r, uint8_t g, uint8_t b) {
+    if (!renderer) return;
+    command_count = 0;
+    commands_overflowed = false;
+    frame_hash = 14695981039346656037ull;
+    record(DrawCommand{CommandClear, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b,
+                       nullptr});
+}
+
+void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                       uint32_t colour, int blend) {
+    // A fully transparent quad changes no pixel in any of the three modes (the cleared fade overlay is
+    // drawn every frame).
+    if (!renderer || w <= 0 || h <= 0 || (colour >> 24) == 0) return;
+    record(DrawCommand{CommandQuad, int8_t(blend), texture, x, y, w, h, u0, v0, u1, v1, colour, nullptr});
+}
+
+void backend_fill_rect(int x, int y, int w, int h, uint32_t colour) {
+    if (!renderer || w <= 0 || h <= 0) return;
+    record(DrawCommand{CommandFill, 0, nullptr, float(x), float(y), float(w), float(h), 0, 0, 0, 0, colour, nullptr});
+}
+
+void backend_draw_text(int left, int top, int right, int bottom, const char* text_sjis, uint32_t colour) {
+    if (!renderer || !font || right <= left || bottom <= top) return;
+    record(DrawCommand{CommandText, 0, nullptr, float(left), float(top), float(right), float(bottom), 0, 0, 0, 0, colour,
+                       text_sjis});
+}
+
+static void execute_commands() {
+    for (int i = 0; i < command_count; ++i) {
+        const DrawCommand& c = commands[i];
+        switch (c.kind) {
+        case CommandClear: execute_clear(uint8_t(c.colour >> 16), uint8_t(c.colour >> 8), uint8_t(c.colour)); break;
+        case CommandQuad: execute_quad(c.texture, c.x, c.y, c.w, c.h, c.u0, c.v0, c.u1, c.v1, c.colour, c.blend); break;
+        case CommandFill: execute_fill(int(c.x), int(c.y), int(c.w), int(c.h), c.colour); break;
+        case CommandText: execute_text(int(c.x), int(c.y), int(c.w), int(c.h), c.text, c.colour); break;
+        }
+    }
+}
 
 void backend_capture_next_frame(uint32_t* pixels) { capture_pixels = pixels; }
 
 void backend_present() {
     if (!renderer) return;
+    const bool changed = redraw_needed || commands_overflowed || frame_hash != presented_hash;
+    if (!changed && !capture_pixels) return;  // the window still shows this very frame
+    execute_commands();
+    presented_hash = frame_hash;
+    redraw_needed = false;
+    ++presented_frames;
     if (software_frame) {
         if (capture_pixels) {
             for (int y = 0; y < 480; ++y)

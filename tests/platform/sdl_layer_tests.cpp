@@ -32,6 +32,7 @@ protected:
         backend_capture_next_frame(frame.data());
         end_frame();
     }
+
 };
 
 TEST_F(SdlLayerTest, BoxesAndTextDrawAboveEveryQuadTheFadeIncluded) {
@@ -109,6 +110,35 @@ TEST_F(SdlLayerTest, GlyphTextFromTheGeneratedSheet) {
         for (int x = 10; x < 42; ++x) ink += pixel(x, y) != 0;
     EXPECT_GT(ink, 30);
     release_texture(glyph_sheet_word1.texture);
+}
+
+TEST_F(SdlLayerTest, AFrameThatRepeatsTheOneShownIsNotDrawnAgain) {
+    auto frame_with_box = [](int16_t alpha) {
+        begin_frame(96, 96, 96);
+        draw_box(10, 10, 30, 30, 0, alpha, 255, 0, 0, 1, 1);
+        end_frame();
+    };
+    frame_with_box(255);
+    const int shown = backend_presented_frames();
+    frame_with_box(255);
+    EXPECT_EQ(backend_presented_frames(), shown);
+    frame_with_box(254);
+    EXPECT_EQ(backend_presented_frames(), shown + 1);
+    // The window uncovered: what it showed may be gone, so the same frame is drawn again.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    while (backend_take_event()) {
+    }
+    frame_with_box(254);
+    EXPECT_EQ(backend_presented_frames(), shown + 2);
+    // And a capture always draws, the same frame too.
+    begin_frame(96, 96, 96);
+    draw_box(10, 10, 30, 30, 0, 254, 255, 0, 0, 1, 1);
+    end_and_capture();
+    EXPECT_EQ(backend_presented_frames(), shown + 3);
+    EXPECT_GE(pixel(20, 20) >> 16, 250u);
 }
 
 TEST_F(SdlLayerTest, AMissingBitmapIsALoadFailure) {

@@ -269,12 +269,11 @@ static void clear_text_cache() {
 }
 
 static void release_scaled_copies(Texture& t) {
+    // Copies go only when their texture does, at exit or on a reload: forget every cell then.
+    std::memset(cell_ink_cache, 0, sizeof cell_ink_cache);
     for (ScaledCopy& c : t.scaled) {
         if (c.texture) SDL_DestroyTexture(c.texture);
         SDL_FreeSurface(c.pixels);
-        for (CellInk& e : cell_ink_cache) {
-            if (e.copy == &c) e = CellInk{};
-        }
         c = ScaledCopy{};
     }
 }
@@ -442,16 +441,24 @@ static SDL_Rect find_ink(const SDL_Surface* s, const SDL_Rect& cell) {
 }
 
 static SDL_Rect cell_ink(const ScaledCopy* copy, const SDL_Rect& cell) {
+    // An open-addressed table: a game uses about a thousand cells, so every one stays found once found.
     // Cells sit on multiples of their size, so the key's low bits say little: mix, then take the top bits.
+    constexpr uint32_t slots = sizeof cell_ink_cache / sizeof cell_ink_cache[0];
+    static_assert((slots & (slots - 1)) == 0);
     const uint32_t key = (uint32_t(cell.x) * 73856093u) ^ (uint32_t(cell.y) * 19349663u) ^ (uint32_t(cell.w) * 83492791u) ^
                          uint32_t(cell.h) ^ uint32_t(reinterpret_cast<uintptr_t>(copy));
-    const uint32_t hash = (key * 2654435761u) >> (32 - 13);
-    static_assert(sizeof cell_ink_cache / sizeof cell_ink_cache[0] == 1 << 13);
-    CellInk& e = cell_ink_cache[hash];
-    if (e.copy != copy || e.cell.x != cell.x || e.cell.y != cell.y || e.cell.w != cell.w || e.cell.h != cell.h) {
-        e = CellInk{copy, cell, find_ink(copy->pixels, cell)};
+    uint32_t i = (key * 2654435761u) >> (32 - 13);
+    static_assert(slots == 1 << 13);
+    for (uint32_t probe = 0; probe < slots; ++probe, i = (i + 1) & (slots - 1)) {
+        CellInk& e = cell_ink_cache[i];
+        if (!e.copy) {
+            e = CellInk{copy, cell, find_ink(copy->pixels, cell)};
+            return e.ink;
+        }
+        if (e.copy == copy && e.cell.x == cell.x && e.cell.y == cell.y && e.cell.w == cell.w && e.cell.h == cell.h)
+            return e.ink;
     }
-    return e.ink;
+    return find_ink(copy->pixels, cell);  // a full table: still right, only slower
 }
 
 static void execute_clear(uint8_t r, uint8_t g, uint8_t b) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // a * b / 255, rounded.
 static inline uint32_t mul255(uint32_t a, uint32_t b) {
     const uint32_t t = a * b + 128;
@@ -43,27 +47,70 @@ static bool clip(const SDL_Surface* frame, SDL_Rect& dst, int* sx, int* sy) {
     return true;
 }
 
-// a * b / 255, rounded, in 16 bits: a and b are 0..255, so nothing overflows, and 16-bit lanes let the
-// compiler work on eight channels at once.
+// a * b / 255, rounded, in 16 bits: a and b are 0..255, so nothing overflows.
 static inline uint16_t mul255_16(uint16_t a, uint16_t b) {
     const uint16_t t = uint16_t(a * b + 128);
     return uint16_t((t + (t >> 8)) >> 8);
 }
 
-// One row of texels onto the frame in normal blending: free of branches and in 16-bit arithmetic, so
-// that it vectorises (this loop is most of a frame's time on the software renderer).
+// One texel onto the frame in normal blending: the texel tinted, then blended by its tinted alpha.
+static inline uint32_t blend_normal(uint32_t q, uint32_t p, uint16_t tint_a, uint16_t tint_r, uint16_t tint_g,
+                                    uint16_t tint_b) {
+    const uint16_t a = mul255_16(uint16_t(p >> 24), tint_a);
+    const uint16_t ia = uint16_t(255 - a);
+    const uint16_t r = uint16_t(mul255_16(mul255_16(uint16_t((p >> 16) & 255), tint_r), a) + mul255_16(uint16_t((q >> 16) & 255), ia));
+    const uint16_t g = uint16_t(mul255_16(mul255_16(uint16_t((p >> 8) & 255), tint_g), a) + mul255_16(uint16_t((q >> 8) & 255), ia));
+    const uint16_t b = uint16_t(mul255_16(mul255_16(uint16_t(p & 255), tint_b), a) + mul255_16(uint16_t(q & 255), ia));
+    return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
+
+#if defined(__SSE2__)
+// The same for eight 16-bit channels, two texels: a * b / 255 rounded, lane by lane.
+static inline __m128i mul255_x8(__m128i a, __m128i b) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two texels (B, G, R, A lanes each) onto two frame pixels, exactly as blend_normal.
+static inline __m128i blend_two(__m128i src, __m128i dst, __m128i tint) {
+    const __m128i tinted = mul255_x8(src, tint);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, 0xFF), 0xFF);  // each texel's A in its 4 lanes
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(mul255_x8(tinted, alpha), mul255_x8(dst, inverse));
+}
+#endif
+
+// One row of texels onto the frame in normal blending, four at a time where SSE2 is there (this loop is
+// most of a frame's time on the software renderer). An opaque texel under an opaque tint is the tinted
+// texel, which is what the blend gives too.
 static void blend_row(uint32_t* d, const uint32_t* s, int n, uint32_t ma, uint32_t mr, uint32_t mg, uint32_t mb) {
     const uint16_t tint_a = uint16_t(ma), tint_r = uint16_t(mr), tint_g = uint16_t(mg), tint_b = uint16_t(mb);
-    for (int i = 0; i < n; ++i) {
-        const uint32_t p = s[i];
-        const uint32_t q = d[i];
-        const uint16_t a = mul255_16(uint16_t(p >> 24), tint_a);
-        const uint16_t ia = uint16_t(255 - a);
-        const uint16_t r = uint16_t(mul255_16(mul255_16(uint16_t((p >> 16) & 255), tint_r), a) + mul255_16(uint16_t((q >> 16) & 255), ia));
-        const uint16_t g = uint16_t(mul255_16(mul255_16(uint16_t((p >> 8) & 255), tint_g), a) + mul255_16(uint16_t((q >> 8) & 255), ia));
-        const uint16_t b = uint16_t(mul255_16(mul255_16(uint16_t(p & 255), tint_b), a) + mul255_16(uint16_t(q & 255), ia));
-        d[i] = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i tint = _mm_setr_epi16(short(mb), short(mg), short(mr), short(ma), short(mb), short(mg), short(mr), short(ma));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alpha_mask = _mm_set1_epi32(int(0xFF000000u));
+    const bool opaque_tint = ma == 255;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Texels come in runs, transparent around a figure and opaque inside it: four of a kind take
+        // the short ways.
+        const __m128i src_alpha = _mm_and_si128(src, alpha_mask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src_alpha, zero)) == 0xFFFF) continue;
+        if (opaque_tint && _mm_movemask_epi8(_mm_cmpeq_epi32(src_alpha, alpha_mask)) == 0xFFFF) {
+            const __m128i low = mul255_x8(_mm_unpacklo_epi8(src, zero), tint);
+            const __m128i high = mul255_x8(_mm_unpackhi_epi8(src, zero), tint);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i low = blend_two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), tint);
+        const __m128i high = blend_two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), tint);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
+#endif
+    for (; i < n; ++i) d[i] = blend_normal(d[i], s[i], tint_a, tint_r, tint_g, tint_b);
 }
 
 // The additive and subtractive modes, which the game never uses, texel by texel.
@@ -85,16 +132,10 @@ void frame_blit(SDL_Surface* frame, const SDL_Surface* src, SDL_Rect src_rect, i
         const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
                                                               (sy + row) * src->pitch) + sx;
         uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + (dst.y + row) * frame->pitch) + dst.x;
-        // Only the part of the row between its first and last visible texel: a figure or a glyph leaves
-        // most rows transparent at both ends, and skipping them is far cheaper than blending them.
-        int first = 0, last = dst.w - 1;
-        while (first <= last && (s[first] >> 24) == 0) ++first;
-        while (last > first && (s[last] >> 24) == 0) --last;
-        if (first > last) continue;
         if (blend == 1 || blend == 2) {
-            mode_row(d + first, s + first, last - first + 1, ma, mr, mg, mb, blend);
+            mode_row(d, s, dst.w, ma, mr, mg, mb, blend);
         } else {
-            blend_row(d + first, s + first, last - first + 1, ma, mr, mg, mb);
+            blend_row(d, s, dst.w, ma, mr, mg, mb);
         }
     }
 }

@@ -66,45 +66,44 @@ void intent_clear_all() {
     }
 }
 
+// What each intent says, by IntentKind: the line, its tag, whether it names the intent's target, and
+// whether it raises a topic (which then counts as raised for everyone alive).
+struct IntentLine {
+    int line;
+    int tag;
+    bool about_target;
+    bool topic;
+};
+static const IntentLine intent_lines[13] = {
+    {-1, 0, false, false},                        // 0 empty
+    {48, TagSmallTalk, false, false},             // 1 small talk
+    {135, TagVouch, true, false},                 // 2 vouch
+    {138, TagAccuse, true, false},                // 3 accuse
+    {-1, 0, false, false},                        // 4 unused
+    {140, TagChangeOfMind, true, false},          // 5 trust to undecided
+    {141, TagChangeOfMind, true, false},          // 6 doubt to undecided
+    {142, TagChangeOfMind, true, false},          // 7 doubt to trust
+    {143, TagChangeOfMind, true, false},          // 8 trust to doubt
+    {69, TagAttackTopic, false, true},            // 9 attack topic
+    {97, TagClaimBreakdown, false, true},         // 10 claim breakdown
+    {155, TagVoteTopic, false, true},             // 11 vote topic
+    {184, TagTrialVoteCall, false, true},         // 12 trial-vote call
+};
+
 void speak_top_intent(int player) {
     if (!valid_player(player)) return;
     const TalkIntent head = players[player].intents[0];
-    switch (head.kind) {
-    case IntentSmallTalk:
-        say_tagged(player, 48, TagSmallTalk, 0, 0);
-        return;
-    case IntentVouch:
-        say_about_tagged(player, 135, head.target, TagVouch, 0, 0);
-        return;
-    case IntentAccuse:
-        say_about_tagged(player, 138, head.target, TagAccuse, 0, 0);
-        return;
-    case IntentTrustToUndecided:
-        say_about_tagged(player, 140, head.target, TagChangeOfMind, 0, 0);
-        return;
-    case IntentDoubtToUndecided:
-        say_about_tagged(player, 141, head.target, TagChangeOfMind, 0, 0);
-        return;
-    case IntentDoubtToTrust:
-        say_about_tagged(player, 142, head.target, TagChangeOfMind, 0, 0);
-        return;
-    case IntentTrustToDoubt:
-        say_about_tagged(player, 143, head.target, TagChangeOfMind, 0, 0);
-        return;
-    default:
-        break;
+    if (head.kind < 0 || head.kind >= 13 || intent_lines[head.kind].line < 0) return;
+    const IntentLine& say_what = intent_lines[head.kind];
+    if (say_what.topic) {
+        for (int i = 0; i < player_slot_count; ++i)
+            if (player_is_alive(i)) players[i].topic_used[head.kind] = 1;
     }
-    int line = 0, tag = 0;
-    switch (head.kind) {
-    case IntentAttackTopic: line = 69, tag = TagAttackTopic; break;
-    case IntentClaimBreakdown: line = 97, tag = TagClaimBreakdown; break;
-    case IntentVoteTopic: line = 155, tag = TagVoteTopic; break;
-    case IntentTrialVoteCall: line = 184, tag = TagTrialVoteCall; break;
-    default: return;
+    if (say_what.about_target) {
+        say_about_tagged(player, say_what.line, head.target, say_what.tag, 0, 0);
+    } else {
+        say_tagged(player, say_what.line, say_what.tag, 0, 0);
     }
-    for (int i = 0; i < player_slot_count; ++i)
-        if (player_is_alive(i)) players[i].topic_used[head.kind] = 1;
-    say_tagged(player, line, tag, 0, 0);
 }
 
 int no_trusted_rival_claimant(int player, int role, int stance) {

@@ -27,7 +27,8 @@ void build_menu_window(MessageWindow& w, int kind, int, int, int, int option) {
     w.last_cursor_index = 0;
 }
 
-void build_character_data_window(MessageWindow& w, int, int) {
+// Both pages show their lines whole in the same frame until their own layouts are built.
+static void placeholder_page(MessageWindow& w) {
     whole_lines(w);
     w.pos[0] = 64;
     w.pos[1] = 64;
@@ -39,16 +40,8 @@ void build_character_data_window(MessageWindow& w, int, int) {
     w.last_cursor_index = 0;
 }
 
-void build_records_window(MessageWindow& w, int) {
-    whole_lines(w);
-    w.pos[0] = 64;
-    w.pos[1] = 64;
-    w.size[0] = 512;
-    w.size[1] = 256;
-    w.selectable = 0;
-    w.kind = 0;
-    w.cursor = 0;
-    w.last_cursor_index = 0;
-}
+void build_character_data_window(MessageWindow& w, int, int) { placeholder_page(w); }
+
+void build_records_window(MessageWindow& w, int) { placeholder_page(w); }
 
 void handle_menu_input(int, int, int) {}

@@ -1,8 +1,10 @@
 #include "game/game_scene.hpp"
 
+#include "data/confirm_actions.hpp"
+#include "data/text_ids.hpp"
+#include "game/ai/night_choices.hpp"
 #include "game/debug_overlay.hpp"
 #include "game/intents.hpp"
-#include "game/night.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/scenes.hpp"
@@ -49,7 +51,7 @@ int execute_todays_target() {
     if (current_day == 0) return execution_target;
     int t = execution_target;
     if (is_named_character(t) && player_is_alive(t)) {
-        say_about(t, 14, t, 0, 0);
+        say_about(t, LineExecuted, t, 0, 0);
         players[t].dead = 1;
         game_stats[t].counters[StatTimesExecuted] = 1;
         death_log_add(t, current_day, Executed);
@@ -58,7 +60,7 @@ int execute_todays_target() {
 }
 
 int choose_moderator() {
-    if (moderator >= 0 && moderator < player_slot_count && player_is_alive(moderator)) return moderator;
+    if (player_is_alive(moderator)) return moderator;
     int tier[16];
     for (int step = 0; step < 5; ++step) {
         int n = 0;
@@ -87,7 +89,7 @@ static void set_step(int s) { game_step.value = int16_t(s); }
 static void narrate(int line) { say(narrator, line, 0, 0); }
 
 static void kill_victim(int v, int d) {
-    say_about(v, 12, v, 0, 0);
+    say_about(v, LineVictimFound, v, 0, 0);
     players[v].dead = 1;
     game_stats[v].counters[StatTimesAttacked] = 1;
     death_log_add(v, d - 1, Attacked);
@@ -251,10 +253,6 @@ void resolve_night() {
     ai_spirit_read();
 }
 
-static void open_system_message(int id, int target, int action) {
-    open_message_window(SystemMessageWindow, id, 0, 22, 18, 1.0f, 0, 0, target, 0, 0, action, 0, 0);
-}
-
 // The human's night window once the night's talk has run dry; otherwise the night ends.
 static void human_night_window() {
     int d = current_day, h = human_slot;
@@ -266,16 +264,16 @@ static void human_night_window() {
     bool free = player_is_alive(h) && p.last_night_target[d] == -1 && human_pending == 0;
     if (free && p.role == Seer) {
         human_pending = 1;
-        open_system_message(6, 0, 0);
-        open_message_window(MenuWindow, 0, CommandMenu, 22, 18, 1.0f, 1, 0, 0, 0, 0, 32, 0, 0);
+        open_system_message(MessageSeerNight, no_speaker, -1, ActionNone);
+        open_menu(CommandMenu, 1, 0, ActionNightDivinePrompt);
     } else if (free && p.role == Medium && d >= 1) {
         human_pending = 1;
-        open_system_message(9, executed_by_day[d], 0);
-        open_message_window(MenuWindow, 0, OkPrompt, 22, 18, 1.0f, 1, 0, 0, 0, 0, 13, 0, 0);
+        open_system_message(MessageMediumNight, no_speaker, executed_by_day[d], ActionNone);
+        open_menu(OkPrompt, 1, 0, ActionMediumReading);
     } else if (free && p.role == Hunter && d >= 1) {
         human_pending = 1;
-        open_system_message(21, 0, 0);
-        open_message_window(MenuWindow, 0, CommandMenu, 22, 18, 1.0f, 1, 0, 0, 0, 0, 33, 0, 0);
+        open_system_message(MessageHunterNight, no_speaker, -1, ActionNone);
+        open_menu(CommandMenu, 1, 0, ActionNightGuardPrompt);
     } else {
         set_step(8);
     }
@@ -347,8 +345,7 @@ void run_step_machine() {
             return;
         }
         const TalkMessage& m = talk_queue[0];
-        open_message_window(TalkWindow, m.talk_id, 0, 22, 18, 1.0f, 1, m.owner, m.tx, m.ty, m.auto_close, 0,
-                            m.full_screen, 0);
+        open_talk_line(m.talk_id, 0, m.owner, m.tx, m.ty, m.auto_close, m.full_screen);
         current_message = m;
         talk_queue_pop();
         set_step(4);

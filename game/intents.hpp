@@ -1,6 +1,7 @@
 #pragma once
 // A computer player's planned statements for the day's free discussion: a stack of eight per player,
-// the newest on top, filled once a day by the daily planning and spoken one by one in its turns.
+// the newest on top, filled once a day by the daily planning (game/ai/planning) and spoken one by one
+// in its turns. This is the record and its stack operations, which the rules and reactions share.
 
 #include <cstdint>
 
@@ -36,9 +37,6 @@ int intent_has_kind(int player, int kind);
 int intent_index_of_kind(int player, int kind);
 int intent_find(int player, int kind, int target);
 void intent_clear_all();
-void speak_top_intent(int player);
-int no_trusted_rival_claimant(int player, int role, int stance);
-void update_stances();
 
 // One cleared entry: {IntentEmpty, -1, {-1, -1, 0}}.
 TalkIntent empty_intent();

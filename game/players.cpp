@@ -238,7 +238,7 @@ void new_game() {
 }
 
 int player_is_alive(int slot) {
-    if (slot < 0 || slot >= player_slot_count) return 0;
+    if (!is_player_slot(slot)) return 0;
     return players[slot].in_game && !players[slot].dead;
 }
 
@@ -301,5 +301,46 @@ int count_medium_claims() {
     int n = 0;
     for (const PlayerState& p : players)
         if (p.in_game && p.claimed_role == Medium) ++n;
+    return n;
+}
+
+// A wanted value matches a count when it is -1 (any), equal to it, or both are 3 or more.
+static int count_matches(int wanted, int count) {
+    return wanted == -1 || wanted == count || (wanted >= 3 && count >= 3);
+}
+
+int claims_match(int seers, int mediums) {
+    return count_matches(seers, count_seer_claims()) && count_matches(mediums, count_medium_claims());
+}
+
+int living_claims_match(int seers, int mediums) {
+    return count_matches(seers, count_living_seer_claims()) && count_matches(mediums, count_living_medium_claims());
+}
+
+static bool black_judged(int s) { return public_standing[s] >= StandingBlack; }
+
+static int count_living_black_if(bool (*test)(const PlayerState&)) {
+    int n = 0;
+    for (int i = 0; i < player_slot_count; ++i)
+        if (player_is_alive(i) && black_judged(i) && test(players[i])) ++n;
+    return n;
+}
+
+int count_black_living() {
+    return count_living_black_if([](const PlayerState&) { return true; });
+}
+int count_black_claimants() {
+    return count_living_black_if([](const PlayerState& p) { return p.claimed_role != -1; });
+}
+int count_black_seer_claimants() {
+    return count_living_black_if([](const PlayerState& p) { return p.claimed_role == Seer; });
+}
+int count_black_medium_claimants() {
+    return count_living_black_if([](const PlayerState& p) { return p.claimed_role == Medium; });
+}
+int count_black_present() {
+    int n = 0;
+    for (int i = 0; i < player_slot_count; ++i)
+        if (players[i].in_game && black_judged(i)) ++n;
     return n;
 }

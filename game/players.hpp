@@ -157,6 +157,9 @@ void clear_player_states();
 void add_player(int character);
 void new_game();
 
+// A slot of the player table (0..15), whether or not anyone sits in it.
+inline bool is_player_slot(int slot) { return slot >= 0 && slot < player_slot_count; }
+
 int player_is_alive(int slot);
 int is_named_character(int id);
 int slot_of_character(int character);
@@ -170,3 +173,16 @@ int count_medium_claims();
 int count_living_seer_claims();
 int count_living_medium_claims();
 int count_living_players();
+
+// The claim pattern: a wanted count matches when it is -1 (any), equal to the count, or both are 3 or
+// more. claims_match counts every claim made in the game, living_claims_match the living claimants.
+int claims_match(int seers, int mediums);
+int living_claims_match(int seers, int mediums);
+
+// The black counts: players with at least one black seer result shown (public_standing 1 or more),
+// among the living, the living claimants, the living seer or medium claimants, or all in the game.
+int count_black_living();
+int count_black_claimants();
+int count_black_seer_claimants();
+int count_black_medium_claimants();
+int count_black_present();

@@ -73,11 +73,11 @@ void apply_line_effects() {
     int t = current_message.tx;
     switch (current_message.prpty) {
     case TagSeerBlack: {
-        if (t < 0 || t >= player_slot_count) return;  // a result names a player; anything else is no result
+        if (!is_player_slot(t)) return;  // a result names a player; anything else is no result
         PlayerState& p = players[t];
         if (p.called_black == 0) {
             p.called_black = 1;
-            if (s >= 0 && s < player_slot_count) p.black_called_by[s] = 1;
+            if (is_player_slot(s)) p.black_called_by[s] = 1;
         }
         if (black_result_state == 0) black_result_state = 1;
         black_results_today += 1;
@@ -89,9 +89,9 @@ void apply_line_effects() {
         return;
     }
     case TagSeerWhite: {
-        if (t < 0 || t >= player_slot_count) return;
+        if (!is_player_slot(t)) return;
         PlayerState& p = players[t];
-        if (p.called_black == 0 && s >= 0 && s < player_slot_count) p.white_called_by[s] = 1;
+        if (p.called_black == 0 && is_player_slot(s)) p.white_called_by[s] = 1;
         int& ps = public_standing[t];
         if (ps == StandingBlack || ps == StandingBoth)
             ps = StandingBoth;

@@ -1,70 +1,21 @@
 #include "game/themes.hpp"
 
-#include "game/beliefs.hpp"
-#include "game/claims.hpp"
-#include "game/come_out.hpp"
+#include "data/confirm_actions.hpp"
+#include "data/text_ids.hpp"
+#include "game/ai/beliefs.hpp"
+#include "game/ai/claims.hpp"
+#include "game/ai/come_out.hpp"
+#include "game/ai/planning.hpp"
+#include "game/ai/reactions.hpp"
+#include "game/game_scene.hpp"
 #include "game/intents.hpp"
-#include "game/night.hpp"
 #include "game/players.hpp"
-#include "game/reactions.hpp"
 #include "game/talk_queue.hpp"
+#include "game/turns.hpp"
 #include "game/vote.hpp"
-#include "platform/random.hpp"
+#include "game/werewolf_talk.hpp"
 #include "platform/sound.hpp"
 #include "ui/message_window.hpp"
-#include "ui/stage.hpp"
-
-int roll_dice(int n, int base) {
-    int sum = base;
-    for (int i = 0; i < n; ++i) sum += game_rand() % 6 + 1;
-    return sum;
-}
-
-void roll_talk_dice(int n, int kind) {
-    for (int i = 0; i < player_slot_count; ++i) {
-        PlayerState& p = players[i];
-        if (!player_is_alive(i)) {
-            p.dice = -1;
-            continue;
-        }
-        if (kind == 0) {
-            p.dice = roll_dice(n, 0);
-        } else if (kind >= 1 && kind <= 4) {
-            p.dice = roll_dice(n, p.dice_base[kind - 1]);
-        } else {
-            int b = p.claimed_role != -1       ? p.discussion_base_claimed
-                    : p.role == Villager       ? p.discussion_base_plain
-                                               : p.discussion_base_role;
-            p.dice = roll_dice(n, b) - talk_count[i];
-        }
-    }
-}
-
-// A kind-5 score of exactly -1 reads as "not eligible" while no best is found yet; once a best
-// exists it competes by value like any other score.
-int pick_top_dice(int* exclusion) {
-    int best = -1;
-    for (int i = 0; i < player_slot_count; ++i) {
-        if (!player_is_alive(i) || exclusion[i] == 1) continue;
-        if (best == -1) {
-            if (players[i].dice != -1) best = i;
-        } else if (players[i].dice > players[best].dice) {
-            best = i;
-        }
-    }
-    return best;
-}
-
-static int find_seer_caller(int player, bool black) {
-    if (player < 0 || player >= player_slot_count) return -1;
-    const int32_t* by = black ? players[player].black_called_by : players[player].white_called_by;
-    for (int i = 0; i < player_slot_count; ++i)
-        if (players[i].in_game && players[i].claimed_role == Seer && by[i] != 0) return i;
-    return -1;
-}
-
-int find_seer_black_caller(int player) { return find_seer_caller(player, true); }
-int find_seer_white_caller(int player) { return find_seer_caller(player, false); }
 
 void advance_theme() {
     switch (theme) {
@@ -83,26 +34,14 @@ void advance_theme() {
 }
 
 void queue_vote_lines(int tag) {
-    say_tagged(narrator, 192, TagRunVote, 0, 0);
-    say_tagged(narrator, vote_round >= 1 ? 196 : 194, tag, 0, 1);
+    say_tagged(narrator, LineVillageVotes, TagRunVote, 0, 0);
+    say_tagged(narrator, vote_round >= 1 ? LineRevoteResult : LineVoteResult, tag, 0, 1);
 }
-
-void hand_over(int last_slot, int tag) {
-    if (last_slot >= 0 && last_slot < talk_queue_size) {
-        talk_queue[last_slot].prpty = uint8_t(tag);
-        return;
-    }
-    say_tagged(narrator, 0, tag, 0, 0);
-}
-
-// The moderator speaks the announcements; should nobody hold the office (no living computer player)
-// the narrator says them, so that the day still runs.
-static int announcer() { return moderator >= 0 && moderator < player_slot_count ? moderator : narrator; }
 
 void announce_theme() {
     switch (theme) {
     case ThemeGreetings:
-        play_sound(2);
+        play_sound(VillageTheme);
         say_tagged(announcer(), 25, TagRunTheme, 0, 0);
         break;
     case ThemeSituation: say_tagged(announcer(), 26, TagRunTheme, 0, 0); break;
@@ -116,19 +55,19 @@ void announce_theme() {
         }
         run_vote();
         if (player_is_alive(human_slot))
-            say_tagged(human_slot, 30, TagRunTheme, 0, 0);
+            say_tagged(human_slot, LineHumanAsksVote, TagRunTheme, 0, 0);
         else
             queue_vote_lines(TagVoteResult);
         break;
     case ThemeWolfStrategy:
         if (player_is_alive(human_slot)) {
-            play_sound(1);
+            play_sound(WerewolfTheme);
             say_tagged(human_slot, 52, TagRunTheme, 0, 0);
         }
         break;
     case ThemeWolfNightTalk:
         if (player_is_alive(human_slot)) {
-            play_sound(1);
+            play_sound(WerewolfTheme);
             say_tagged(human_slot, 198, TagRunTheme, 0, 0);
         }
         break;
@@ -150,12 +89,6 @@ void run_theme_step() {
     }
 }
 
-void open_human_prompt(int action) {
-    const TalkMessage& m = current_message;
-    open_message_window(TalkWindow, m.talk_id, 1, 22, 18, 1.0f, 1, m.owner, m.tx, m.ty, 0, 0, m.full_screen, 0);
-    open_message_window(MenuWindow, 0, CommandMenu, 22, 18, 1.0f, 1, 0, 0, 0, 0, action, 0, 0);
-}
-
 static int current_tag() { return current_message.prpty; }
 
 void theme_greetings() {
@@ -171,6 +104,71 @@ void theme_morning_situation() {
     roll_talk_dice(2, 2);
     morning_report();
     update_trust_after_attack();
+}
+
+// The turn-taking of the report and discussion themes: after a reaction hands the turn on (tag 2 in
+// the reports, 2 and 45 in the discussion), the next player by dice who has something to say.
+
+void pick_next_reporter() {
+    roll_talk_dice(3, 4);
+    int exclusion[16] = {};
+    for (;;) {
+        int p = pick_top_dice(exclusion);
+        if (p == -1) return;
+        if (a_f[p] == 1) {
+            exclusion[p] = 1;
+            continue;
+        }
+        if (!players[p].is_computer) {
+            give_turn_to_human(ActionNone);
+            return;
+        }
+        if (players[p].claimed_role == -1) {
+            if (try_claim(p)) {
+                fade_out_speakers();
+                return;
+            }
+        } else {
+            announce_result(p);
+            fade_out_speakers();
+            return;
+        }
+        exclusion[p] = 1;
+    }
+}
+
+void pick_next_speaker() {
+    roll_talk_dice(3, 5);
+    int exclusion[16] = {};
+    for (;;) {
+        int p = pick_top_dice(exclusion);
+        if (p == -1) return;
+        if (!players[p].is_computer) {
+            if (player_is_alive(p) && a_f[p] != 1) {
+                give_turn_to_human(ActionNone);
+                return;
+            }
+        } else {
+            int k = players[p].intents[0].kind;
+            if (k > IntentEmpty && k < intent_kind_count) {
+                if (players[p].topic_used[k] != 1) {
+                    if (k == IntentSmallTalk || k == IntentVoteTopic) {
+                        for (int i = 0; i < player_slot_count; ++i)
+                            if (player_is_alive(i)) players[i].topic_used[k] = 1;
+                    } else {
+                        players[p].topic_used[k] = 1;
+                    }
+                    a_f[human_slot] = 0;
+                    speak_top_intent(p);
+                    intent_pop(p);
+                    fade_out_speakers();
+                    return;
+                }
+                intent_pop(p);
+            }
+        }
+        exclusion[p] = 1;
+    }
 }
 
 // Tags 3..8, the reactions to claims and results, in the report and discussion themes.
@@ -197,18 +195,16 @@ void theme_reports() {
             if (a_f[p] != 1) {
                 if (players[p].is_computer && players[p].claimed_role == -1) {
                     if (try_claim(p)) {
-                        portraits_fade_out_all();
+                        fade_out_speakers();
                         return;
                     }
                 } else if (players[p].is_computer) {
                     if (announce_result(p)) {
-                        portraits_fade_out_all();
+                        fade_out_speakers();
                         return;
                     }
                 } else if (p == human_slot) {
-                    human_pending = 1;
-                    portraits_fade_out_all();
-                    open_human_prompt(0);
+                    give_turn_to_human(ActionNone);
                     return;
                 }
             }
@@ -240,12 +236,12 @@ void theme_discussion() {
                     a_f[human_slot] = 0;
                     speak_top_intent(p);
                     intent_pop(p);
-                    portraits_fade_out_all();
+                    fade_out_speakers();
                     return;
                 }
             } else if (p == human_slot && player_is_alive(human_slot) && a_f[human_slot] != 1) {
                 human_pending = 1;
-                open_human_prompt(0);
+                open_human_prompt(ActionNone);
                 return;
             }
             exclusion[p] = 1;
@@ -273,7 +269,7 @@ void theme_discussion() {
     case TagGoToVote:
         if (player_is_alive(human_slot)) {
             human_pending = 1;
-            open_human_prompt(30);
+            open_human_prompt(ActionVoteNow);
         } else {
             close_all_windows();
             queue_vote_lines(TagTrialVoteResult);
@@ -288,7 +284,7 @@ void theme_vote() {
     if (tag == TagRunTheme) {
         if (player_is_alive(human_slot)) {
             human_pending = 1;
-            open_human_prompt(0);
+            open_human_prompt(ActionNone);
         }
         return;
     }
@@ -300,9 +296,9 @@ void theme_vote() {
         vote_round += 1;
         execution_decided = 0;
         if (vote_round >= 4) return;  // the tally stands: the lowest slot of the tie is executed
-        int q = say(announcer(), 31, 0, 0);
+        int q = say(announcer(), LineRevoteRemark, 0, 0);
         if (player_is_alive(human_slot))
-            say_tagged(human_slot, 30, TagRevoteCall, 1, 0);
+            say_tagged(human_slot, LineHumanAsksVote, TagRevoteCall, 1, 0);
         else if (q != -1)
             talk_queue[q].prpty = TagRevoteCall;
         return;
@@ -310,7 +306,7 @@ void theme_vote() {
     if (tag == TagRevoteCall) {
         if (player_is_alive(human_slot)) {
             human_pending = 1;
-            open_human_prompt(0);
+            open_human_prompt(ActionNone);
         } else {
             close_all_windows();
             queue_vote_lines(TagVoteResult);

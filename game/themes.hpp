@@ -1,12 +1,8 @@
 #pragma once
-// The day's talk themes and turn-taking: the talk dice, the theme chain and its announcements, and the
-// handlers that queue the next lines after every line the player has read.
+// The day's talk themes: the theme chain and its announcements, the handlers that queue the next
+// lines after every line the player has read (the dispatch of each tag to its reaction), and the
+// turn-taking that picks the next reporter or speaker.
 
-int roll_dice(int n, int base);
-void roll_talk_dice(int n, int kind);
-int pick_top_dice(int* exclusion);  // exclusion: int[16], 1 = already picked
-int find_seer_black_caller(int player);
-int find_seer_white_caller(int player);
 void advance_theme();
 void announce_theme();
 void run_theme_step();
@@ -16,9 +12,9 @@ void theme_reports();
 void theme_discussion();
 void theme_vote();
 
-// The human's turn: the line just read shown again whole, and the command menu with the action.
-void open_human_prompt(int action);
-// The hand-over rule: the tag travels on the last queued line (slot), or on the narrator's silence.
-void hand_over(int last_slot, int tag);
+// The next player by dice to report (tag 2 in the reports) or to speak (2 and 45 in the discussion).
+void pick_next_reporter();
+void pick_next_speaker();
+
 // The narrator's vote lines: 192 (runs the vote when shown), then the result table with the tag.
 void queue_vote_lines(int tag);

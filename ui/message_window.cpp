@@ -4,6 +4,10 @@
 
 #include "game/players.hpp"
 #include "platform/encoding.hpp"
+#include "ui/character_data_window.hpp"
+#include "ui/menus.hpp"
+#include "ui/records_window.hpp"
+#include "ui/talk_windows.hpp"
 
 MessageWindow message_windows[window_count];
 
@@ -85,6 +89,22 @@ void open_message_window(int role, int subject, int kind, int glyph_size, int gl
     set_sprite(w.body_sprite, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]),
                int16_t(w.size[1]), 1, 1, 0, int16_t(w.alpha), 73, 110, 112);
     if (focus) focus_window(slot);
+}
+
+void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_close, int full_screen) {
+    open_message_window(TalkWindow, line, kind, 22, 18, 1.0f, 1, speaker, tx, ty, auto_close, 0, full_screen, 0);
+}
+
+void open_system_message(int id, int speaker, int target, int action) {
+    open_message_window(SystemMessageWindow, id, 0, 22, 18, 1.0f, 0, speaker, target, -1, 0, action, 0, 0);
+}
+
+void open_menu(int kind, int focus, int option, int action) {
+    open_message_window(MenuWindow, 0, kind, 22, 18, 1.0f, focus, no_speaker, -1, -1, option, action, 0, 0);
+}
+
+void open_page(int role, int subject, int option) {
+    open_message_window(role, subject, 0, 22, 18, 1.0f, 0, no_speaker, -1, -1, option, 0, 0, 0);
 }
 
 void focus_window(int slot) {

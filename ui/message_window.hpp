@@ -69,6 +69,18 @@ void open_message_window(int role, int subject, int kind, int glyph_size, int gl
                          int focus, int speaker, int target, int target2, int option, int action,
                          int full_screen, int fade);
 
+// The openers the game and the window layer use: every window has glyph size 22, glyph advance 18 and
+// a reveal speed of one byte a tick. A window without a speaker or a target gets no_speaker / -1.
+constexpr int no_speaker = -1;
+// A line of the talk queue (or a vote-result table): kind 1 shows it whole at once; it takes the focus.
+void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_close, int full_screen);
+// A system message; target fills its TX, the speaker its name codes, action the statement it confirms.
+void open_system_message(int id, int speaker, int target, int action);
+// A menu of the kind with its cursor on option, carrying the action to the human's commands.
+void open_menu(int kind, int focus, int option, int action);
+// A character data page (subject: the player) or a records page, page number in option; no focus.
+void open_page(int role, int subject, int option);
+
 void focus_window(int slot);
 int find_focused_window();
 void hide_talk_window();
@@ -88,10 +100,3 @@ void copy_window_line(char* cell, const char* text);
 // Draws every open window and runs their fades, input guards and typewriter reveal: one call per frame.
 void draw_message_windows();
 
-// The role bodies of open_message_window (each in the file of its window kind).
-void build_talk_window(MessageWindow& w, int subject, int kind, int speaker, int target, int target2, int option,
-                       int full_screen);
-void build_system_message_window(MessageWindow& w, int subject, int speaker, int target, int target2, int action);
-void build_menu_window(MessageWindow& w, int kind, int speaker, int target, int target2, int option);
-void build_character_data_window(MessageWindow& w, int subject, int option);
-void build_records_window(MessageWindow& w, int option);

@@ -1,19 +1,15 @@
-// The two windows of running text at the bottom of the screen: a talk line (or a vote-result table)
-// and a system message, which hides the talk line under it until the system messages close.
+#include "ui/talk_windows.hpp"
+
 #include <cstdio>
 #include <cstring>
 
+#include "data/confirm_actions.hpp"
+#include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "ui/message_window.hpp"
 #include "ui/placeholders.hpp"
-
-// Line ids whose table entries are empty: their window is the tally of the current vote.
-constexpr int trial_vote_result = 193;
-constexpr int vote_result = 194;
-constexpr int revote_result = 196;
-constexpr int victim_line = 12;  // the night's victim speaks it: always in the first variant
 
 static const char full_space[] = "\x81\x40";  // 　
 
@@ -50,11 +46,11 @@ static const char* name_pad(const char* name) {
 
 static void build_vote_table(MessageWindow& w, int subject, int kind) {
     char line[512];
-    if (subject == trial_vote_result) {
+    if (subject == LineTrialVoteResult) {
         // %d日目、仮投票の結果。
         std::snprintf(line, sizeof line, "%d\x93\xfa\x96\xda\x81\x41\x89\xbc\x93\x8a\x95\x5b\x82\xcc\x8c\x8b\x89\xca\x81\x42",
                       current_day + 1);
-    } else if (subject == vote_result) {
+    } else if (subject == LineVoteResult) {
         // %d日目、投票の結果。
         std::snprintf(line, sizeof line, "%d\x93\xfa\x96\xda\x81\x41\x93\x8a\x95\x5b\x82\xcc\x8c\x8b\x89\xca\x81\x42",
                       current_day + 1);
@@ -100,10 +96,12 @@ static void build_vote_table(MessageWindow& w, int subject, int kind) {
 
 void build_talk_window(MessageWindow& w, int subject, int kind, int speaker, int target, int target2, int option,
                        int full_screen) {
-    if (subject == trial_vote_result || subject == vote_result || subject == revote_result) {
+    // The entries of the vote tables are empty: their window is the tally of the current vote.
+    if (subject == LineTrialVoteResult || subject == LineVoteResult || subject == LineRevoteResult) {
         build_vote_table(w, subject, kind);
     } else {
-        const int variant = speaker >= 0 && speaker < character_count && subject != victim_line ? speaker : 0;
+        // The night's victim speaks its line in the first variant, whoever it is.
+        const int variant = speaker >= 0 && speaker < character_count && subject != LineVictimFound ? speaker : 0;
         for (int j = 0; j < window_line_count; ++j) {
             w.revealed[j] = kind == 1 ? -1.0f : 0.0f;
             char line[window_line_size];
@@ -123,10 +121,10 @@ void build_talk_window(MessageWindow& w, int subject, int kind, int speaker, int
 
 void build_system_message_window(MessageWindow& w, int subject, int speaker, int target, int target2, int action) {
     int z = 0;
-    if (subject == 4 || subject == 5) {
+    if (subject == MessageConfirmStatement || subject == MessageConfirmClaim) {
         // The statement confirmations name the role of the statement.
-        z = action == 6 ? Seer : action == 7 ? Medium : 0;
-    } else if (subject == 34) {
+        z = action == ActionSeerStatement ? Seer : action == ActionMediumStatement ? Medium : 0;
+    } else if (subject == MessageConfirmFreePlayRole) {
         const int menu = find_window(MenuWindow, RoleMenu);
         z = menu >= 0 ? message_windows[menu].cursor : 0;
     }

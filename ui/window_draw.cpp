@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ui/font.hpp"
-#include "ui/menus.hpp"
+#include "ui/title_menus.hpp"
 #include "ui/message_window.hpp"
 
 // Text style of a line by its colour class: menu cursor line, other menu line, window that is no menu.

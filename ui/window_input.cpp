@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "data/confirm_actions.hpp"
+#include "data/text_ids.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "platform/app.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "ui/menus.hpp"
+#include "ui/title_menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 
@@ -15,20 +18,13 @@ static bool valid_slot(int slot) { return slot >= 0 && slot < window_count; }
 
 static bool guard_idle(const FrameCounter& guard) { return !guard.active; }
 
-// Every window this layer opens: the common glyph metrics, no speaker or targets, shown at once.
-static void open_window(int role, int subject, int kind, int focus, int option, int action) {
-    open_message_window(role, subject, kind, 22, 18, 1.0f, focus, -1, -1, -1, option, action, 0, 0);
-}
-
-static void open_system_message(int id) { open_window(SystemMessageWindow, id, 0, 0, 0, 0); }
-
 // Closing and reopening rebuilds the menu around its new cursor; the focus chain stays as it was. The
 // reopened menu is the focused window, whichever slot it took.
 static int reopen_menu(int slot, int cursor) {
     const MessageWindow& w = message_windows[slot];
     const int role = w.role, kind = w.kind, action = w.action;
     close_menu_window(role, kind);
-    open_window(role, 0, kind, 1, cursor, action);
+    open_menu(kind, 1, cursor, action);
     const int now = find_focused_window();
     return now >= 0 ? now : slot;
 }
@@ -84,12 +80,12 @@ static int title_step(int slot, int direction) {
     const MessageWindow& w = message_windows[slot];
     if (w.kind == ModeMenu) {
         close_windows_of_role(SystemMessageWindow, 0);
-        open_system_message(26 + w.cursor);
+        open_system_message(MessageModeHelp + w.cursor, no_speaker, -1, ActionNone);
     } else if (w.kind == RecordsMenu) {
         close_windows_of_role(SystemMessageWindow, 0);
-        open_system_message(40 + w.cursor);
+        open_system_message(MessageRecordsHelp + w.cursor, no_speaker, -1, ActionNone);
         close_windows_of_role(RecordsWindow, 0);
-        open_window(RecordsWindow, 0, 0, 0, w.cursor, 0);
+        open_page(RecordsWindow, 0, w.cursor);
     }
     return reopen_menu(slot, message_windows[slot].cursor);
 }
@@ -125,14 +121,14 @@ static void back_to_kana_grid() {
     const int grid = find_window(MenuWindow, KanaGrid);
     const int cursor = grid >= 0 ? message_windows[grid].cursor : 0;
     close_all_windows();
-    open_window(MenuWindow, 0, NamePreview, 0, 0, 0);
-    open_window(MenuWindow, 0, NameOk, 0, 0, 0);
-    open_window(MenuWindow, 0, KanaGrid, 1, cursor, 0);
+    open_menu(NamePreview, 0, 0, ActionNone);
+    open_menu(NameOk, 0, 0, ActionNone);
+    open_menu(KanaGrid, 1, cursor, ActionNone);
 }
 
 static void show_data_page(int slot) {
     close_windows_of_role(CharacterDataWindow, 0);
-    open_window(CharacterDataWindow, message_windows[slot].cursor, 0, 0, data_page, 0);
+    open_page(CharacterDataWindow, message_windows[slot].cursor, data_page);
 }
 
 void move_menu_cursor(int slot, int role, int kind) {

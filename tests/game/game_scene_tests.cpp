@@ -1,4 +1,4 @@
-#include "game/night.hpp"
+#include "game/ai/night_choices.hpp"
 #include "tests/game/village_fixture.hpp"
 #include "ui/message_window.hpp"
 

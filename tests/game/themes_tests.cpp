@@ -1,4 +1,5 @@
 #include "game/themes.hpp"
+#include "game/turns.hpp"
 
 #include "game/vote.hpp"
 #include "tests/game/village_fixture.hpp"

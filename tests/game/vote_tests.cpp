@@ -1,3 +1,4 @@
+#include "game/ai/vote_choice.hpp"
 #include "game/vote.hpp"
 
 #include "tests/game/village_fixture.hpp"

@@ -19,7 +19,7 @@
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
 #include "tools/bmp.hpp"
-#include "ui/menus.hpp"
+#include "ui/title_menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 #include "ui/window_input.hpp"

@@ -1,6 +1,6 @@
 #pragma once
-// Whether a computer player comes out as seer or medium now, and the claim-pattern tests that almost
-// every computer rule uses.
+// Whether a computer player comes out as seer or medium now, and the reason its situation gives the
+// claim. The claim-pattern tests that almost every computer rule uses are in game/players.hpp.
 
 enum ClaimReason : int {
     Plain = 0,
@@ -14,8 +14,6 @@ enum ClaimReason : int {
     WaitedForVerdict = 9,
 };
 
-int claims_match(int seers, int mediums);
-int living_claims_match(int seers, int mediums);
 int decide_come_out(int player);
 int claim_situation(int player, int role);
 int try_claim(int player);

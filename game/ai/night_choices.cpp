@@ -1,23 +1,19 @@
-#include "game/night.hpp"
+#include "game/ai/night_choices.hpp"
 
-#include "game/beliefs.hpp"
-#include "game/come_out.hpp"
+#include "game/ai/beliefs.hpp"
+#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
-#include "game/themes.hpp"
-#include "game/vote.hpp"
 #include "platform/random.hpp"
-#include "ui/message_window.hpp"
 
-static bool valid_slot(int s) { return s >= 0 && s < player_slot_count; }
 static bool guessed_wolf_side(int w, int i) {
     return players[w].role_guess[i] == GuessWerewolf || players[w].role_guess[i] == GuessMadman;
 }
 static bool authority_human(int i) { return game_mode == Authority && i == human_slot; }
 
 int count_dead_unsuspected(int w) {
-    if (!valid_slot(w)) return 0;
+    if (!is_player_slot(w)) return 0;
     int n = 0;
     for (int i = 0; i < player_slot_count; ++i) {
         const PlayerState& p = players[i];
@@ -27,7 +23,7 @@ int count_dead_unsuspected(int w) {
 }
 
 int any_dead_with_guess(int w, int guess) {
-    if (!valid_slot(w)) return 0;
+    if (!is_player_slot(w)) return 0;
     for (int i = 0; i < player_slot_count; ++i)
         if (players[i].in_game && players[i].dead && players[w].role_guess[i] == guess) return 1;
     return 0;
@@ -40,8 +36,8 @@ int attack_plan_persona_test(int w, int n) {
     return 1;
 }
 
-int plan_wolf_attack(int w) {
-    if (!valid_slot(w)) return 0;
+AttackPlan plan_wolf_attack(int w) {
+    if (!is_player_slot(w)) return PlanNone;
     const PlayerState& me = players[w];
     int p = me.partner;
     bool partner_alive = player_is_alive(p);
@@ -72,92 +68,92 @@ int plan_wolf_attack(int w) {
             break;
         }
     bool exposed = (me.claimed_role == -1 && public_standing[w] >= 1) ||
-                   (valid_slot(p) && players[p].claimed_role == -1 && public_standing[p] >= 1);
+                   (is_player_slot(p) && players[p].claimed_role == -1 && public_standing[p] >= 1);
     int n = count_dead_unsuspected(w);
     bool g0 = attack_plan_persona_test(w, n), g1 = attack_plan_persona_test(w, n + 1);
-    int V = seers_killed == 1 ? 16 : 11;
+    AttackPlan V = seers_killed == 1 ? PlanMostVoted : PlanWhereRoleHides;
     bool seer_gone = seer_dead || seers_killed == 2;
 
-    if ((S == 2 && M == 3) || (S == 3 && M == 2)) return 20;
-    if (S == 0 && M == 0) return seer_gone ? 15 : seers_killed == 1 ? 16 : 10;
+    if ((S == 2 && M == 3) || (S == 3 && M == 2)) return PlanNoRoleLeft;
+    if (S == 0 && M == 0) return seer_gone ? PlanNoSeerLeft : seers_killed == 1 ? PlanMostVoted : PlanHiddenRoles;
     if (S == 1 && M == 0) {
-        if (seer_gone) return 15;
+        if (seer_gone) return PlanNoSeerLeft;
         if (own_seer >= 1 || mad_seer) return V;
-        return g0 ? 2 : 12;
+        return g0 ? PlanSeerNoHunter : PlanVillagerNotSeer;
     }
     if (S == 2 && M == 0) {
-        if (seer_gone) return 15;
-        if (own_seer == 0 && mad_seer) return 1;
-        if (own_seer == 0) return g1 ? 5 : 14;
+        if (seer_gone) return PlanNoSeerLeft;
+        if (own_seer == 0 && mad_seer) return PlanTrueSeer;
+        if (own_seer == 0) return g1 ? PlanAnySeer : PlanUnclear;
         if (mad_seer) return V;
-        if (exposed) return 19;
-        return g1 ? 1 : 14;
+        if (exposed) return PlanSpareRival;
+        return g1 ? PlanTrueSeer : PlanUnclear;
     }
-    if (S == 3 && M == 0) return exposed ? 19 : 3;
+    if (S == 3 && M == 0) return exposed ? PlanSpareRival : PlanRivalSeer;
     if (S == 0 && M == 1) {
-        if (seer_gone) return 15;
+        if (seer_gone) return PlanNoSeerLeft;
         if (mad_medium || own_medium >= 1) return V;
-        if (medium_dead) return 10;
-        return g0 ? 8 : 13;
+        if (medium_dead) return PlanHiddenRoles;
+        return g0 ? PlanMediumNoHunter : PlanVillagerNotMedium;
     }
     if (S == 1 && M == 1) {
-        if (seer_gone) return 15;
-        if (own_seer == 0 && !mad_seer && !mad_medium && own_medium == 0 && exposed) return 4;
-        if (own_seer == 0 && !mad_seer) return g0 ? 2 : 12;
+        if (seer_gone) return PlanNoSeerLeft;
+        if (own_seer == 0 && !mad_seer && !mad_medium && own_medium == 0 && exposed) return PlanSeerPastHunter;
+        if (own_seer == 0 && !mad_seer) return g0 ? PlanSeerNoHunter : PlanVillagerNotSeer;
         if (mad_medium || own_medium >= 1) return V;
-        if (medium_dead) return 10;
-        return g0 ? 8 : 13;
+        if (medium_dead) return PlanHiddenRoles;
+        return g0 ? PlanMediumNoHunter : PlanVillagerNotMedium;
     }
     if (S == 2 && M == 1) {
-        if (seer_dead) return 15;
-        if (own_seer == 0 && mad_seer) return 1;
-        if (own_seer == 0) return 5;
-        if (mad_seer && own_medium == 0) return g0 ? 8 : 13;
+        if (seer_dead) return PlanNoSeerLeft;
+        if (own_seer == 0 && mad_seer) return PlanTrueSeer;
+        if (own_seer == 0) return PlanAnySeer;
+        if (mad_seer && own_medium == 0) return g0 ? PlanMediumNoHunter : PlanVillagerNotMedium;
         if (mad_seer) return V;
-        if (own_medium == 0) return 1;
-        return g1 ? 1 : 14;
+        if (own_medium == 0) return PlanTrueSeer;
+        return g1 ? PlanTrueSeer : PlanUnclear;
     }
-    if (S == 3 && M == 1) return own_medium >= 1 || exposed ? 18 : 3;
+    if (S == 3 && M == 1) return own_medium >= 1 || exposed ? PlanNothingElse : PlanRivalSeer;
     if (S == 0 && M == 2) {
-        if (seer_gone) return 15;
-        if (mad_medium && own_medium >= 1) return 11;
-        if (mad_medium || own_medium >= 1) return g1 ? 6 : 10;
-        return g1 ? 9 : 10;
+        if (seer_gone) return PlanNoSeerLeft;
+        if (mad_medium && own_medium >= 1) return PlanWhereRoleHides;
+        if (mad_medium || own_medium >= 1) return g1 ? PlanTrueMedium : PlanHiddenRoles;
+        return g1 ? PlanAnyMedium : PlanHiddenRoles;
     }
     if (S == 1 && M == 2) {
-        if (seer_gone) return 15;
+        if (seer_gone) return PlanNoSeerLeft;
         if (own_seer == 0 && mad_seer) return V;
-        if (own_seer == 0 && own_medium == 0) return 0;
-        if (own_seer == 0 && exposed) return mad_medium ? 12 : 7;
-        if (own_seer == 0) return g0 ? 2 : 12;
+        if (own_seer == 0 && own_medium == 0) return PlanNone;
+        if (own_seer == 0 && exposed) return mad_medium ? PlanVillagerNotSeer : PlanMedium;
+        if (own_seer == 0) return g0 ? PlanSeerNoHunter : PlanVillagerNotSeer;
         if (mad_medium) return V;
-        if (own_medium == 0) return g1 ? 9 : 10;
-        return 10;
+        if (own_medium == 0) return g1 ? PlanAnyMedium : PlanHiddenRoles;
+        return PlanHiddenRoles;
     }
     if (S == 2 && M == 2) {
-        if (seer_dead || seers_killed >= 1) return 18;
-        if (own_seer == 0 && mad_seer) return own_medium == 0 ? 0 : 1;
-        if (own_seer == 0 && own_medium == 0) return 0;
-        if (own_seer == 0 && exposed) return 7;
-        if (own_seer == 0) return 5;
-        if (!mad_seer) return 1;
-        if (own_medium == 0) return 0;
-        return 11;
+        if (seer_dead || seers_killed >= 1) return PlanNothingElse;
+        if (own_seer == 0 && mad_seer) return own_medium == 0 ? PlanNone : PlanTrueSeer;
+        if (own_seer == 0 && own_medium == 0) return PlanNone;
+        if (own_seer == 0 && exposed) return PlanMedium;
+        if (own_seer == 0) return PlanAnySeer;
+        if (!mad_seer) return PlanTrueSeer;
+        if (own_medium == 0) return PlanNone;
+        return PlanWhereRoleHides;
     }
     if (S == 0 && M == 3) {
-        if (seer_dead) return 15;
-        if (seers_killed == 1) return 16;
-        if (seers_killed == 2) return 18;
-        if (mad_medium) return g1 ? 6 : 10;
-        return g1 ? 9 : 10;
+        if (seer_dead) return PlanNoSeerLeft;
+        if (seers_killed == 1) return PlanMostVoted;
+        if (seers_killed == 2) return PlanNothingElse;
+        if (mad_medium) return g1 ? PlanTrueMedium : PlanHiddenRoles;
+        return g1 ? PlanAnyMedium : PlanHiddenRoles;
     }
     if (S == 1 && M == 3) {
-        if (seer_dead && seers_killed >= 1) return 18;
-        if (own_seer == 0 && mad_seer) return 10;
-        if (mad_medium) return g1 ? 6 : 10;
-        return g1 ? 9 : 10;
+        if (seer_dead && seers_killed >= 1) return PlanNothingElse;
+        if (own_seer == 0 && mad_seer) return PlanHiddenRoles;
+        if (mad_medium) return g1 ? PlanTrueMedium : PlanHiddenRoles;
+        return g1 ? PlanAnyMedium : PlanHiddenRoles;
     }
-    return 0;  // 3+ seers and 3+ mediums
+    return PlanNone;  // 3+ seers and 3+ mediums
 }
 
 struct AttackEntry {
@@ -181,16 +177,17 @@ static bool attackable(int w, int i) {
 }
 
 int choose_attack_target(int w) {
-    if (!valid_slot(w)) return -1;
+    if (!is_player_slot(w)) return -1;
     const PlayerState& me = players[w];
     AttackEntry list[16];
     for (AttackEntry& e : list) e = {-1, -1};
     int count = 0;
-    int plan = plan_wolf_attack(w);
+    AttackPlan plan = plan_wolf_attack(w);
 
-    if ((plan >= 1 && plan <= 5) || (plan >= 6 && plan <= 9)) {
-        int guess = plan <= 5 ? GuessSeer : GuessMedium;
-        int role = plan <= 5 ? Seer : Medium;
+    if (plan >= PlanTrueSeer && plan <= PlanAnyMedium) {
+        bool seers = plan <= PlanAnySeer;
+        int guess = seers ? GuessSeer : GuessMedium;
+        int role = seers ? Seer : Medium;
         for (int i = 0; i < player_slot_count; ++i) {
             if (!attackable(w, i)) continue;
             if (me.role_guess[i] == guess) return i;
@@ -199,7 +196,7 @@ int choose_attack_target(int w) {
                 ++count;
             }
         }
-    } else if (plan == 16) {
+    } else if (plan == PlanMostVoted) {
         for (int i = 0; i < player_slot_count; ++i)
             if (attackable(w, i) && !guessed_wolf_side(w, i)) {
                 list[i] = {i, vote_tally[i]};
@@ -290,12 +287,12 @@ static int pick_by_talk(int style, Test test) {
 static bool unjudged_by(int s, int i) { return player_is_alive(i) && i != s && players[s].verdicts[i] == 0; }
 
 int pick_divination_target(int s) {
-    if (!valid_slot(s)) return -1;
+    if (!is_player_slot(s)) return -1;
     return pick_by_talk(players[s].target_style, [s](int i) { return unjudged_by(s, i); });
 }
 
 int pick_talkative_unjudged(int a) {
-    if (!valid_slot(a)) return -1;
+    if (!is_player_slot(a)) return -1;
     return pick_by_talk(2, [a](int i) { return unjudged_by(a, i); });
 }
 
@@ -342,7 +339,7 @@ static int medium_toggle() {
 }
 
 int pick_guard_target(int h) {
-    if (!valid_slot(h)) return -1;
+    if (!is_player_slot(h)) return -1;
     int style = players[h].target_style;
     auto living_seer_claimant = [](int i) { return player_is_alive(i) && players[i].claimed_role == Seer; };
     int choice = -1;
@@ -388,14 +385,14 @@ int ai_spirit_read() {
     if (!player_is_alive(m)) return -1;
     int t = current_day == 0 ? slot_by_role(FirstVictim, 0) : executed_by_day[current_day];
     players[m].last_night_target[current_day] = t;
-    if (valid_slot(t)) players[m].verdicts[t] = players[t].role == Werewolf ? VerdictWerewolf : VerdictHuman;
+    if (is_player_slot(t)) players[m].verdicts[t] = players[t].role == Werewolf ? VerdictWerewolf : VerdictHuman;
     return t;
 }
 
 void set_first_night_wolf_strategies() {
     for (int i = 0; i < player_slot_count; ++i) {
         PlayerState& w = players[i];
-        if (!player_is_alive(i) || w.strategy != StrategyNormal || w.role != Werewolf || !valid_slot(w.partner))
+        if (!player_is_alive(i) || w.strategy != StrategyNormal || w.role != Werewolf || !is_player_slot(w.partner))
             continue;
         PlayerState& p = players[w.partner];
         int a = w.wolf_strategy, b = p.wolf_strategy;
@@ -411,84 +408,5 @@ void set_first_night_wolf_strategies() {
         }
         w.strategy = mine;
         p.strategy = theirs;
-    }
-}
-
-// The current message again, whole, beneath the human's prompt.
-static void show_current_again() {
-    const TalkMessage& m = current_message;
-    open_message_window(TalkWindow, m.talk_id, 1, 22, 18, 1.0f, 1, m.owner, m.tx, m.ty, 0, 0, m.full_screen, 0);
-}
-
-void theme_wolf_strategy() {
-    int H = human_slot, P = players[H].partner;
-    if (!valid_slot(P)) return;
-    int tag = current_message.prpty;
-    if (tag == TagRunTheme) {
-        say_about_tagged(P, 53, H, TagPartnerMet, 0, 0);
-    } else if (tag == TagPartnerMet) {
-        int s = players[P].wolf_strategy;
-        if (s == 0)
-            say_tagged(P, 54, TagProposalHide, 1, 0);
-        else if (s == 1)
-            say_tagged(P, 59, TagProposalFakeClaim, 1, 0);
-        else
-            say_tagged(P, 64, TagProposalEither, 1, 0);
-    } else if (tag >= TagProposalHide && tag <= TagCounterEither) {
-        human_pending = 1;
-        show_current_again();
-        open_message_window(MenuWindow, 0, YesNo, 22, 18, 1.0f, 1, 0, 0, 0, 0, 15 + (tag - TagProposalHide), 0, 0);
-    }
-}
-
-// The situation line of a werewolf about itself: called black, claimed, or neither.
-static int situation_line(int s, int called_black, int claimed, int plain) {
-    if (players[s].called_black) return called_black;
-    if (players[s].claimed_role != -1) return claimed;
-    return plain;
-}
-
-void theme_wolf_night_talk() {
-    int H = human_slot, P = players[H].partner;
-    if (!valid_slot(P)) return;
-    int d = current_day;
-    int tag = current_message.prpty;
-    if (tag == TagRunTheme) {
-        bool h_alive = player_is_alive(H), p_alive = player_is_alive(P);
-        if (!h_alive) {
-            if (executed_by_day[d] == H) {
-                say(P, 202, 0, 0);
-                say(P, situation_line(P, 205, 203, 204), 0, 0);
-            } else {
-                say(P, 206, 0, 0);
-                say(P, situation_line(P, 209, 207, 208), 0, 0);
-            }
-            say(P, 210, 0, 0);
-            attack_targets[d] = choose_attack_target(P);
-        } else if (!p_alive) {
-            if (executed_by_day[d] == P) {
-                say(H, 202, 0, 0);
-                say(H, situation_line(H, 205, 203, 204), 0, 0);
-            } else {
-                say(H, 206, 0, 0);
-                say(H, situation_line(H, 209, 207, 208), 0, 0);
-            }
-            say_tagged(H, 210, TagNightMenu, 1, 0);
-        } else {
-            say(H, 199, 0, 0);
-            say(P, players[P].called_black ? 201 : 200, 0, 0);
-            say_tagged(H, 210, TagNightMenu, 1, 0);
-        }
-    } else if (tag == TagNightMenu) {
-        human_pending = 1;
-        show_current_again();
-        open_message_window(MenuWindow, 0, CommandMenu, 22, 18, 1.0f, 1, 0, 0, 0, 0, 0, 0, 0);
-    } else if (tag == TagAttackPlanning) {
-        int plan = plan_wolf_attack(P);
-        say_tagged(P, plan >= 1 && plan <= 20 ? 211 + plan : 0, TagNightMenu, 1, 0);
-    } else if (tag == TagAttackOffer) {
-        human_pending = 1;
-        show_current_again();
-        open_message_window(MenuWindow, 0, YesNo, 22, 18, 1.0f, 1, 0, 0, 0, 0, 31, 0, 0);
     }
 }

@@ -1,10 +1,10 @@
-#include "game/claims.hpp"
+#include "game/ai/claims.hpp"
 
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 
 void record_claim(int player, int role) {
-    if (player < 0 || player >= player_slot_count) return;
+    if (!is_player_slot(player)) return;
     players[player].claimed_role = role;
     if (role == Seer) seer_claim_order[player] = count_seer_claims();
     if (role == Medium) medium_claim_order[player] = count_medium_claims();
@@ -18,7 +18,7 @@ void claim_medium(int) {}
 
 // Not yet built: the daily results of computer claimants; an unclaimed player has none.
 int announce_result(int player) {
-    if (player < 0 || player >= player_slot_count || players[player].claimed_role == -1) return 0;
+    if (!is_player_slot(player) || players[player].claimed_role == -1) return 0;
     return 0;
 }
 
@@ -31,13 +31,13 @@ void announce_medium_result(int) {}
 // Not yet built in full: the claim line and the result line only, without the claim's reason and the
 // listeners' belief updates, so that the human's statement is seen and the talk goes on.
 static void human_statement(int player, int role, int claim_line, int target, int tag, int result_line) {
-    if (player < 0 || player >= player_slot_count) return;
+    if (!is_player_slot(player)) return;
     PlayerState& p = players[player];
     if (p.claimed_role == -1) {
         say_tagged(player, claim_line, role == Seer ? TagSeerClaimed : TagMediumClaimed, 0, 0);
         record_claim(player, role);
     }
-    if (target < 0 || target >= player_slot_count) return;
+    if (!is_player_slot(target)) return;
     p.announced_verdicts[target] = p.verdicts[target];
     if (p.verdicts[target] > 0) p.black_announced[target] = 1;
     say_about_tagged(player, result_line, target, tag, 0, 0);
@@ -58,7 +58,7 @@ void fake_seer_choice(int) {}
 void fake_medium_result(int) {}
 
 int count_black_results_given(int player) {
-    if (player < 0 || player >= player_slot_count) return 0;
+    if (!is_player_slot(player)) return 0;
     int n = 0;
     for (int i = 0; i < player_slot_count; ++i)
         if (players[i].in_game && players[player].black_announced[i]) ++n;

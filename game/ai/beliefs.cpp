@@ -1,9 +1,9 @@
-#include "game/beliefs.hpp"
+#include "game/ai/beliefs.hpp"
 
 #include "game/players.hpp"
 
 void adjust_trust(int a, int b, int delta) {
-    if (a < 0 || a >= player_slot_count || b < 0 || b >= player_slot_count) return;
+    if (!is_player_slot(a) || !is_player_slot(b)) return;
     int32_t& t = players[a].trust[b];
     t += delta;
     if (t >= 100) t = 100;
@@ -11,7 +11,7 @@ void adjust_trust(int a, int b, int delta) {
 }
 
 int persona_in_group(int player, int group) {
-    if (player < 0 || player >= player_slot_count) return 0;
+    if (!is_player_slot(player)) return 0;
     int p = players[player].persona;
     if (p < 1 || p > 9) return 0;
     if (group >= 0 && group <= 2) return (p - 1) / 3 == group;

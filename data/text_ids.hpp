@@ -1,0 +1,32 @@
+#pragma once
+// Names for the dialogue line and system message ids that the code branches on or that several files
+// share. Every other id is used in one place only, where the line's gist is given beside it.
+
+// Ids of talk_lines (dialogue and narration).
+enum TalkLineId : int {
+    LineSilence = 0,             // the narrator's pause that hands the turn on
+    LineVictimFound = 12,        // the night's victim; always read from the first variant
+    LineExecuted = 14,           // the executed player's own last line
+    LineHumanAsksVote = 30,      // the human asks where to vote
+    LineRevoteRemark = 31,       // so it is a re-vote
+    LineHumanPasses = 51,        // the human passes its turn
+    LineVillageVotes = 192,      // the village is voting: the vote runs when it is shown
+    LineTrialVoteResult = 193,   // the trial vote's table (the entry itself is empty)
+    LineVoteResult = 194,        // the vote's table
+    LineRevoteResult = 196,      // a re-vote's table
+    LineAttackPlanBase = 211,    // 211 + plan: the werewolf partner proposes the attack plan
+    LinePartnerOffersChoice = 232,  // the computer partner offers to choose the victim
+    LineHumanNamesVictim = 236,  // the human werewolf names the victim
+};
+
+// Ids of system_messages.
+enum SystemMessageId : int {
+    MessageConfirmStatement = 4,      // role, target and result of a statement
+    MessageConfirmClaim = 5,          // the role of a statement alone
+    MessageSeerNight = 6,             // choose whom to divine
+    MessageMediumNight = 9,           // the executed player's spirit is called
+    MessageHunterNight = 21,          // choose whom to guard
+    MessageModeHelp = 26,             // 26 + the mode menu's cursor
+    MessageConfirmFreePlayRole = 34,  // start free play with the role on the role menu's cursor
+    MessageRecordsHelp = 40,          // 40 + the records menu's cursor
+};

@@ -1,0 +1,83 @@
+#include "game/werewolf_talk.hpp"
+
+#include "data/confirm_actions.hpp"
+#include "data/text_ids.hpp"
+#include "game/ai/night_choices.hpp"
+#include "game/game_scene.hpp"
+#include "game/players.hpp"
+#include "game/talk_queue.hpp"
+#include "game/turns.hpp"
+#include "ui/message_window.hpp"
+
+void theme_wolf_strategy() {
+    int H = human_slot, P = players[H].partner;
+    if (!is_player_slot(P)) return;
+    int tag = current_message.prpty;
+    if (tag == TagRunTheme) {
+        say_about_tagged(P, 53, H, TagPartnerMet, 0, 0);
+    } else if (tag == TagPartnerMet) {
+        int s = players[P].wolf_strategy;
+        if (s == 0)
+            say_tagged(P, 54, TagProposalHide, 1, 0);
+        else if (s == 1)
+            say_tagged(P, 59, TagProposalFakeClaim, 1, 0);
+        else
+            say_tagged(P, 64, TagProposalEither, 1, 0);
+    } else if (tag >= TagProposalHide && tag <= TagCounterEither) {
+        // Each proposal and counter-proposal has its own answer, in the same order.
+        human_pending = 1;
+        show_current_message_again();
+        open_menu(YesNo, 1, 0, ActionAnswerHide + (tag - TagProposalHide));
+    }
+}
+
+// The situation line of a werewolf about itself: called black, claimed, or neither.
+static int situation_line(int s, int called_black, int claimed, int plain) {
+    if (players[s].called_black) return called_black;
+    if (players[s].claimed_role != -1) return claimed;
+    return plain;
+}
+
+void theme_wolf_night_talk() {
+    int H = human_slot, P = players[H].partner;
+    if (!is_player_slot(P)) return;
+    int d = current_day;
+    int tag = current_message.prpty;
+    if (tag == TagRunTheme) {
+        bool h_alive = player_is_alive(H), p_alive = player_is_alive(P);
+        if (!h_alive) {
+            if (executed_by_day[d] == H) {
+                say(P, 202, 0, 0);
+                say(P, situation_line(P, 205, 203, 204), 0, 0);
+            } else {
+                say(P, 206, 0, 0);
+                say(P, situation_line(P, 209, 207, 208), 0, 0);
+            }
+            say(P, 210, 0, 0);
+            attack_targets[d] = choose_attack_target(P);
+        } else if (!p_alive) {
+            if (executed_by_day[d] == P) {
+                say(H, 202, 0, 0);
+                say(H, situation_line(H, 205, 203, 204), 0, 0);
+            } else {
+                say(H, 206, 0, 0);
+                say(H, situation_line(H, 209, 207, 208), 0, 0);
+            }
+            say_tagged(H, 210, TagNightMenu, 1, 0);
+        } else {
+            say(H, 199, 0, 0);
+            say(P, players[P].called_black ? 201 : 200, 0, 0);
+            say_tagged(H, 210, TagNightMenu, 1, 0);
+        }
+    } else if (tag == TagNightMenu) {
+        human_pending = 1;
+        open_human_prompt(ActionNone);
+    } else if (tag == TagAttackPlanning) {
+        int plan = plan_wolf_attack(P);
+        say_tagged(P, plan == PlanNone ? LineSilence : LineAttackPlanBase + plan, TagNightMenu, 1, 0);
+    } else if (tag == TagAttackOffer) {
+        human_pending = 1;
+        show_current_message_again();
+        open_menu(YesNo, 1, 0, ActionPartnerChoosesAttack);
+    }
+}

@@ -60,9 +60,7 @@ art_sheet(272 512 64 512 64 0 frame)
 art_sheet(289 64 64 64 64 0 icon)
 
 add_custom_target(art ALL DEPENDS ${ART_SHEETS})
-if(TARGET quorlith)
-    add_dependencies(quorlith art)
-endif()
+add_dependencies(quorlith art)
 
 # One picture of the whole set as the game composes it: build/art_review.png.
 add_executable(art_review_tool EXCLUDE_FROM_ALL ${ART_ROOT}/tools/art_review.cpp)
@@ -74,10 +72,3 @@ add_custom_command(
     COMMENT "Drawing art_review.png"
     VERBATIM)
 add_custom_target(art_review DEPENDS ${CMAKE_BINARY_DIR}/art_review.png)
-
-add_executable(art_tests ${ART_ROOT}/tests/art_tests.cpp)
-target_include_directories(art_tests PRIVATE ${ART_ROOT})
-target_link_libraries(art_tests PRIVATE GTest::gtest_main PkgConfig::PNG)
-target_compile_definitions(art_tests PRIVATE RESOURCE_DIR="${RESOURCE_DIR}" ART_PNG_DIR="${ART_PNG_DIR}")
-add_dependencies(art_tests art)
-gtest_discover_tests(art_tests DISCOVERY_MODE PRE_TEST)

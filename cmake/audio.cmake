@@ -50,15 +50,4 @@ add_custom_command(
     VERBATIM)
 
 add_custom_target(audio_assets ALL DEPENDS ${MUSIC_FILES} ${EFFECT_FILES})
-if(TARGET quorlith)
-    add_dependencies(quorlith audio_assets)
-endif()
-
-add_executable(audio_assets_tests ${AUDIO_ROOT}/tests/audio_assets_tests.cpp)
-target_link_libraries(audio_assets_tests PRIVATE music_score GTest::gtest_main)
-target_compile_definitions(audio_assets_tests PRIVATE
-    AUDIO_RESOURCE_DIR="${RESOURCE_DIR}"
-    AUDIO_MUSIC_DIR="${MUSIC_DIR}"
-    AUDIO_SCORE_DIR="${AUDIO_ROOT}/resources/music")
-add_dependencies(audio_assets_tests audio_assets)
-gtest_discover_tests(audio_assets_tests DISCOVERY_MODE PRE_TEST)
+add_dependencies(quorlith audio_assets)

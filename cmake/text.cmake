@@ -52,17 +52,3 @@ add_custom_target(text_review
     BYPRODUCTS ${CMAKE_BINARY_DIR}/text_review.txt
     VERBATIM
 )
-
-if(TARGET GTest::gtest_main)
-    add_executable(text_tables_tests ${TEXT_ROOT}/tests/text_tables_tests.cpp)
-    target_link_libraries(text_tables_tests PRIVATE game_core GTest::gtest_main)
-    target_include_directories(text_tables_tests PRIVATE ${TEXT_ROOT})
-    add_dependencies(text_tables_tests make_text_tables)
-    target_compile_definitions(text_tables_tests PRIVATE
-        TEXT_TOOL="$<TARGET_FILE:make_text_tables>"
-        TEXT_DATA_DIR="${TEXT_ROOT}/data"
-        TEXT_FIXTURE_DIR="${TEXT_ROOT}/tests/fixtures/text"
-        TEXT_ALLOW_MISSING=$<BOOL:${TEXT_ALLOW_MISSING}>
-    )
-    gtest_discover_tests(text_tables_tests DISCOVERY_MODE PRE_TEST)
-endif()

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "data/glyph_order.hpp"
+#include "data/placeholder_codes.hpp"
 #include "platform/encoding.hpp"
 
 constexpr int talk_ids = 297;
@@ -108,25 +109,12 @@ static bool narration_has_header(int id) { return id == 24 || id == 30 || id == 
 // ---------------------------------------------------------------------------------------------------
 // Codes and their longest expansions
 
-static const char* const table_codes[] = {"TO", "TX", "TZ", "PX", "PU", "NL", "NU", "NR",
-                                          "CJ", "CR", "EN", "ED", "EJ", "DD", "DS"};
-// The pairs the game's scan takes for a code besides "T" + any capital.
-static const char* const scan_pairs[] = {"JC", "JU", "PU", "PX", "CJ", "CR", "DD",
-                                         "DS", "NU", "NR", "NL", "EN", "ED", "EJ"};
-
 static bool is_table_code(const std::string& pair) {
-    for (const char* c : table_codes)
-        if (pair == c) return true;
-    return false;
+    return pair.size() == 2 && is_table_placeholder_code(pair[0], pair[1]);
 }
 
 // The game's own test, byte by byte.
-static bool scan_takes_code(uint8_t a, uint8_t b) {
-    if (a == 'T') return b >= 'A' && b <= 'Z';
-    for (const char* c : scan_pairs)
-        if (a == uint8_t(c[0]) && b == uint8_t(c[1])) return true;
-    return false;
-}
+static bool scan_takes_code(uint8_t a, uint8_t b) { return is_placeholder_code(char(a), char(b)); }
 
 struct Expansion {
     int bytes;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/placeholder_codes.hpp"
 #include "data/text_tables.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
@@ -53,16 +54,6 @@ static const char* phase_name(int phase) {
     case Night: return "\x96\xe9";            // 夜
     default: return "\x89\xc9";               // 暇
     }
-}
-
-static bool is_code(char a, char b) {
-    if (a == 'T') return b >= 'A' && b <= 'Z';
-    static const char codes[][3] = {"JC", "JU", "PU", "PX", "CJ", "CR", "DD", "DS",
-                                    "NU", "NR", "NL", "EN", "ED", "EJ"};
-    for (const char* c : codes) {
-        if (a == c[0] && b == c[1]) return true;
-    }
-    return false;
 }
 
 static void put_value(LineBuilder& b, char a, char c, int speaker, int x, int y, int z) {
@@ -136,7 +127,7 @@ void expand_placeholders(char* line, int speaker, int x, int y, int z) {
     // 0x98 0x54, and 0x54 is "T").
     while (line[r] != '\0') {
         const int n = char_length(line + r);
-        if (n == 1 && line[r + 1] != '\0' && is_code(line[r], line[r + 1])) {
+        if (n == 1 && line[r + 1] != '\0' && is_placeholder_code(line[r], line[r + 1])) {
             put_value(out, line[r], line[r + 1], speaker, x, y, z);
             r += 2;
             if (line[r] == '\0') break;

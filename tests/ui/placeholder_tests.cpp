@@ -78,6 +78,7 @@ TEST_F(PlaceholderTest, EveryCodeAndItsEdges) {
         {.in = "", .out = ""},
         {.in = "T", .out = "T"},
         {.in = "Tx", .out = "Tx"},
+        {.in = "ABとJX", .out = "ABとJX"},  // capitals outside the list are text
         // Nobody, and the days before any night, name nothing.
         {.in = "「TX」", .out = "「」", .x = -1},
         {.in = "「TX」", .out = "「」", .x = 16},

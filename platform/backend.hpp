@@ -1,7 +1,7 @@
 #pragma once
 // The seam between the game and the machine. Everything that talks to the outside world (window, clock,
 // events, modal questions, renderer, font, controller, audio device) is behind these functions. Two
-// builds provide them: backend_sdl.cpp (the product, on SDL2) and backend_headless.cpp (tests: draws and
+// builds provide them: backend_sdl_*.cpp (the product, on SDL2) and backend_headless.cpp (tests: draws and
 // plays nothing but counts, so whole games run thousands of ticks a second). The choice is made at link
 // time.
 

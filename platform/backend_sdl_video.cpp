@@ -1,6 +1,5 @@
-// The product's layer on SDL2, SDL2_mixer and SDL2_ttf.
+// The SDL layer's video: SDL's start, the window and its clock, the resource folder, and all that is drawn in it.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,8 +9,8 @@
 
 #include "platform/backend.hpp"
 #include "platform/backend_sdl_frame.hpp"
+#include "platform/backend_sdl_internal.hpp"
 #include "platform/encoding.hpp"
-#include "platform/input.hpp"
 
 // A sheet drawn smaller than it is (a 128-texel glyph cell at 22 px, a portrait at half size) is drawn
 // from a copy made once at that scale by averaging, instead of being filtered down on every draw: without
@@ -41,27 +40,18 @@ struct Texture {
     bool used;
 };
 
-struct SoundData {
-    Mix_Chunk* chunk;
-    bool used;
-};
-
-// Fixed pools: the game holds about a dozen textures and eleven sounds for the whole run.
+// A fixed pool: the game holds about a dozen textures for the whole run.
 static Texture texture_pool[64];
-static SoundData sound_pool[32];
 
 static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
 static TTF_Font* font = nullptr;
-static SDL_Joystick* joystick = nullptr;
-static bool quit_requested = false;
 static bool ttf_started = false;
-static bool audio_started = false;
 static char resource_dir[512] = "";
 // The next present must draw: nothing is shown yet, the window lost what it showed, or a texture changed.
-static bool redraw_needed = true;
+bool redraw_needed = true;
 
-// --- window, clock, events ---
+// --- window, clock ---
 
 bool backend_init() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -109,125 +99,6 @@ bool backend_window_exists() { return window != nullptr; }
 uint32_t backend_ticks() { return SDL_GetTicks(); }
 
 bool backend_window_active() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
-
-// Left and right Ctrl, left and right Shift.
-static bool modifier_keys[2][2];
-
-static int key_of(SDL_Scancode code) {
-    switch (code) {
-    case SDL_SCANCODE_LEFT: return KeyLeft;
-    case SDL_SCANCODE_UP: return KeyUp;
-    case SDL_SCANCODE_RIGHT: return KeyRight;
-    case SDL_SCANCODE_DOWN: return KeyDown;
-    case SDL_SCANCODE_SPACE: return KeySpace;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: return KeyCtrl;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return KeyShift;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return KeyReturn;
-    case SDL_SCANCODE_BACKSPACE: return KeyBackspace;
-    case SDL_SCANCODE_Z: return KeyZ;
-    case SDL_SCANCODE_X: return KeyX;
-    case SDL_SCANCODE_C: return KeyC;
-    case SDL_SCANCODE_V: return KeyV;
-    case SDL_SCANCODE_ESCAPE: return KeyEscape;
-    default: return -1;
-    }
-}
-
-bool backend_take_event() {
-    SDL_Event e;
-    if (!SDL_PollEvent(&e)) return false;
-    switch (e.type) {
-    case SDL_QUIT:
-        quit_requested = true;
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool down = e.type == SDL_KEYDOWN;
-        const SDL_Scancode code = e.key.keysym.scancode;
-        const int key = key_of(code);
-        if (key == KeyCtrl || key == KeyShift) {
-            // Either of the two keys holds the input down.
-            const bool is_right = code == SDL_SCANCODE_RCTRL || code == SDL_SCANCODE_RSHIFT;
-            bool* pair = modifier_keys[key == KeyCtrl ? 0 : 1];
-            pair[is_right ? 1 : 0] = down;
-            input_set_key(key, pair[0] || pair[1]);
-        } else if (key >= 0) {
-            input_set_key(key, down);
-        }
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) input_set_key(MouseLeft, e.type == SDL_MOUSEBUTTONDOWN);
-        if (e.button.button == SDL_BUTTON_RIGHT) input_set_key(MouseRight, e.type == SDL_MOUSEBUTTONDOWN);
-        break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-            e.window.event == SDL_WINDOWEVENT_RESTORED) {
-            redraw_needed = true;  // what the window showed may be gone
-        }
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            // Key-ups that happen elsewhere never reach us: forget what was held.
-            for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
-            std::memset(modifier_keys, 0, sizeof modifier_keys);
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-bool backend_quit_requested() { return quit_requested; }
-
-void backend_wait_for_event(uint32_t ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
-
-// Our key state comes from events, and the key-ups of keys released while a modal box was up went to the
-// box: once it is gone, take the keys as SDL now knows them (SDL re-reads them when the window gets
-// its focus back).
-static void after_modal_box() {
-    SDL_PumpEvents();
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
-        const int key = key_of(SDL_Scancode(code));
-        if (key < 0 || key == KeyCtrl || key == KeyShift) continue;
-        input_set_key(key, keys[code] != 0);
-    }
-    modifier_keys[0][0] = keys[SDL_SCANCODE_LCTRL];
-    modifier_keys[0][1] = keys[SDL_SCANCODE_RCTRL];
-    modifier_keys[1][0] = keys[SDL_SCANCODE_LSHIFT];
-    modifier_keys[1][1] = keys[SDL_SCANCODE_RSHIFT];
-    input_set_key(KeyCtrl, modifier_keys[0][0] || modifier_keys[0][1]);
-    input_set_key(KeyShift, modifier_keys[1][0] || modifier_keys[1][1]);
-}
-
-bool backend_ask_yes_no(const char* text_sjis, const char* caption_sjis) {
-    char text[512];
-    char caption[256];
-    sjis_to_utf8(text_sjis, text, sizeof text);
-    sjis_to_utf8(caption_sjis, caption, sizeof caption);
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
-    };
-    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons, nullptr};
-    int answer = 0;
-    const int result = SDL_ShowMessageBox(&box, &answer);
-    after_modal_box();
-    return result == 0 && answer == 1;
-}
-
-void backend_show_message(const char* text_sjis, const char* caption_sjis) {
-    char text[512];
-    char caption[256];
-    sjis_to_utf8(text_sjis, text, sizeof text);
-    sjis_to_utf8(caption_sjis, caption, sizeof caption);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr);
-    after_modal_box();
-}
 
 const char* backend_resource_dir() {
     if (resource_dir[0] == '\0') {
@@ -752,119 +623,4 @@ void backend_present() {
         capture_pixels = nullptr;
     }
     SDL_RenderPresent(renderer);
-}
-
-// --- game controller ---
-
-bool backend_joystick_open() {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
-    for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
-    return joystick != nullptr;
-}
-
-bool backend_joystick_read(JoystickState* state) {
-    if (!joystick || !SDL_JoystickGetAttached(joystick)) return false;
-    SDL_JoystickUpdate();
-    for (int b = 0; b < 32; ++b) state->buttons[b] = SDL_JoystickGetButton(joystick, b) ? 0x80 : 0;
-    auto scaled = [](Sint16 v) {
-        const int s = int(v) * 1000 / 32767;
-        return s < -1000 ? -1000 : s > 1000 ? 1000 : s;
-    };
-    state->x = SDL_JoystickNumAxes(joystick) > 0 ? scaled(SDL_JoystickGetAxis(joystick, 0)) : 0;
-    state->y = SDL_JoystickNumAxes(joystick) > 1 ? scaled(SDL_JoystickGetAxis(joystick, 1)) : 0;
-    state->hat = -1;
-    if (SDL_JoystickNumHats(joystick) > 0) {
-        switch (SDL_JoystickGetHat(joystick, 0)) {
-        case SDL_HAT_UP: state->hat = 0; break;
-        case SDL_HAT_RIGHTUP: state->hat = 4500; break;
-        case SDL_HAT_RIGHT: state->hat = 9000; break;
-        case SDL_HAT_RIGHTDOWN: state->hat = 13500; break;
-        case SDL_HAT_DOWN: state->hat = 18000; break;
-        case SDL_HAT_LEFTDOWN: state->hat = 22500; break;
-        case SDL_HAT_LEFT: state->hat = 27000; break;
-        case SDL_HAT_LEFTUP: state->hat = 31500; break;
-        default: state->hat = -1; break;  // centred
-        }
-    }
-    return true;
-}
-
-bool backend_joystick_reacquire() { return joystick && SDL_JoystickGetAttached(joystick); }
-
-void backend_joystick_close() {
-    if (joystick) {
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-    }
-}
-
-// --- audio ---
-
-bool backend_audio_open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-        audio_started = true;
-    } else {
-        // No usable sound device: run silently on the dummy driver, so every sound operation still works.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
-        audio_started = true;
-    }
-    Mix_AllocateChannels(64);
-    return true;
-}
-
-void backend_audio_close() {
-    if (!audio_started) return;
-    Mix_HaltChannel(-1);
-    SDL_Delay(10);
-    for (SoundData& s : sound_pool) {
-        if (s.used) {
-            Mix_FreeChunk(s.chunk);
-            s = SoundData{};
-        }
-    }
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audio_started = false;
-}
-
-SoundData* backend_load_wav(const char* path) {
-    if (!audio_started) return nullptr;
-    for (SoundData& s : sound_pool) {
-        if (s.used) continue;
-        Mix_Chunk* chunk = Mix_LoadWAV(path);
-        if (!chunk) return nullptr;
-        s = SoundData{chunk, true};
-        return &s;
-    }
-    return nullptr;
-}
-
-void backend_stop_sound(SoundData* sound) {
-    if (!audio_started || !sound || !sound->used) return;
-    for (int ch = 0; ch < 64; ++ch) {
-        if (Mix_Playing(ch) && Mix_GetChunk(ch) == sound->chunk) Mix_HaltChannel(ch);
-    }
-}
-
-void backend_free_sound(SoundData* sound) {
-    if (!sound || !sound->used) return;
-    backend_stop_sound(sound);
-    Mix_FreeChunk(sound->chunk);
-    *sound = SoundData{};
-}
-
-void backend_play_sound(SoundData* sound, bool loop) {
-    if (!audio_started || !sound || !sound->used) return;
-    Mix_PlayChannel(-1, sound->chunk, loop ? -1 : 0);
-}
-
-int backend_playing_instances(const SoundData* sound) {
-    if (!audio_started || !sound || !sound->used) return 0;
-    int n = 0;
-    for (int ch = 0; ch < 64; ++ch) {
-        if (Mix_Playing(ch) && Mix_GetChunk(ch) == sound->chunk) ++n;
-    }
-    return n;
 }

@@ -1,0 +1,8 @@
+#pragma once
+// What the SDL layer's files tell one another; everything else stays inside its own file.
+
+// Set by the close box (backend_sdl_input.cpp), cleared when SDL starts (backend_sdl_video.cpp).
+extern bool quit_requested;
+// Read by the present (backend_sdl_video.cpp), also set by the event pump when the window lost what it
+// showed (backend_sdl_input.cpp).
+extern bool redraw_needed;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/text_ids.hpp"
 #include "game/game_scene.hpp"
 #include "game/human_commands.hpp"
 #include "game/players.hpp"
@@ -86,7 +87,7 @@ inline void watch_tick(GameWatch& w) {
         ++w.lines_shown;
         const TalkMessage& m = current_message;
         int s = m.owner;
-        if (s >= 0 && s < player_slot_count && players[s].dead && m.talk_id != 12 && m.talk_id != 14)
+        if (s >= 0 && s < player_slot_count && players[s].dead && m.talk_id != LineVictimFound && m.talk_id != LineExecuted)
             watch_fault(w, "a dead character speaks", s, m.talk_id);
         if (m.prpty == TagRunVote) {
             for (int i = 0; i < player_slot_count; ++i) {
@@ -127,7 +128,7 @@ inline void human_picks_victim() {
     for (int i = 0; i < character_count && t == -1; ++i)
         if (player_is_alive(i) && players[i].role != Werewolf) t = i;
     attack_targets[current_day] = t;
-    say(h, 236, 0, 0);
+    say(h, LineHumanNamesVictim, 0, 0);
     human_pending = 0;
     close_all_windows();
 }
@@ -136,12 +137,12 @@ inline void human_passes(int action) {
     int h = human_slot;
     human_pending = 0;
     if (game_phase == Night) {
-        say(h, 51, 0, 0);
-        say_tagged(players[h].partner, 232, TagAttackOffer, 1, 0);
-    } else if (action == 34) {
-        say_tagged(h, 51, TagLastWords, 0, 0);
+        say(h, LineHumanPasses, 0, 0);
+        say_tagged(players[h].partner, LinePartnerOffersChoice, TagAttackOffer, 1, 0);
+    } else if (action == ActionLastWords) {
+        say_tagged(h, LineHumanPasses, TagLastWords, 0, 0);
     } else {
-        say_tagged(h, 51, theme == ThemeReports ? TagNextTurn : TagNextSpeaker, 0, 0);
+        say_tagged(h, LineHumanPasses, theme == ThemeReports ? TagNextTurn : TagNextSpeaker, 0, 0);
         a_f[h] = 1;
     }
     close_all_windows();
@@ -149,15 +150,16 @@ inline void human_passes(int action) {
 
 inline void human_answers_command(int action) {
     int h = human_slot, d = current_day, t = first_other_living(h);
-    if (game_phase == Daytime && (theme == ThemeVote || action == 30)) {
+    if (game_phase == Daytime && (theme == ThemeVote || action == ActionVoteNow)) {
         players[h].vote = t;
         human_pending = 0;
         close_all_windows();
-        say_tagged(narrator, 192, TagRunVote, 0, 0);
-        say_tagged(narrator, vote_round >= 1 ? 196 : 194, theme == ThemeVote ? TagVoteResult : TagTrialVoteResult, 0, 1);
-    } else if (action == 32 || action == 33) {
+        say_tagged(narrator, LineVillageVotes, TagRunVote, 0, 0);
+        say_tagged(narrator, vote_round >= 1 ? LineRevoteResult : LineVoteResult,
+                   theme == ThemeVote ? TagVoteResult : TagTrialVoteResult, 0, 1);
+    } else if (action == ActionNightDivinePrompt || action == ActionNightGuardPrompt) {
         players[h].last_night_target[d] = t;
-        if (action == 32) {
+        if (action == ActionNightDivinePrompt) {
             players[h].verdicts[t] = players[t].role == Werewolf ? VerdictWerewolf : VerdictHuman;
             divination_targets[d] = t;
         } else {

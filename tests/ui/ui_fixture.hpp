@@ -123,13 +123,13 @@ protected:
 
     // The normal talk window of a line from the queue, and a system message, as the game opens them.
     static void open_talk(int line, int speaker, int target = -1, int auto_close = 0, int kind = 0, int full = 0) {
-        open_message_window(TalkWindow, line, kind, 22, 18, 1.0f, 1, speaker, target, -1, auto_close, 0, full, 0);
+        open_talk_line(line, kind, speaker, target, -1, auto_close, full);
     }
     static void open_system(int id, int action = 0, int target = -1) {
-        open_message_window(SystemMessageWindow, id, 0, 22, 18, 1.0f, 0, -1, target, -1, 0, action, 0, 0);
+        open_system_message(id, no_speaker, target, action);
     }
     static void open_menu(int kind, int focus = 1, int cursor = 0, int action = 0) {
-        open_message_window(MenuWindow, 0, kind, 22, 18, 1.0f, focus, -1, -1, -1, cursor, action, 0, 0);
+        ::open_menu(kind, focus, cursor, action);
     }
 
     static void draw() {

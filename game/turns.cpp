@@ -1,5 +1,6 @@
 #include "game/turns.hpp"
 
+#include "data/text_ids.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "platform/random.hpp"
@@ -77,7 +78,7 @@ void hand_over(int last_slot, int tag) {
         talk_queue[last_slot].prpty = uint8_t(tag);
         return;
     }
-    say_tagged(narrator, 0, tag, 0, 0);
+    say_tagged(narrator, LineSilence, tag, 0, 0);
 }
 
 int announcer() { return is_player_slot(moderator) ? moderator : narrator; }

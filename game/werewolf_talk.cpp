@@ -38,6 +38,18 @@ static int situation_line(int s, int called_black, int claimed, int plain) {
     return plain;
 }
 
+// The surviving werewolf on its dead partner (executed today: 202; gone before: 206, alone now), then
+// on where it stands itself.
+static void say_survivor_lines(int survivor, int partner) {
+    if (executed_by_day[current_day] == partner) {
+        say(survivor, 202, 0, 0);
+        say(survivor, situation_line(survivor, 205, 203, 204), 0, 0);
+    } else {
+        say(survivor, 206, 0, 0);
+        say(survivor, situation_line(survivor, 209, 207, 208), 0, 0);
+    }
+}
+
 void theme_wolf_night_talk() {
     int H = human_slot, P = players[H].partner;
     if (!is_player_slot(P)) return;
@@ -46,23 +58,11 @@ void theme_wolf_night_talk() {
     if (tag == TagRunTheme) {
         bool h_alive = player_is_alive(H), p_alive = player_is_alive(P);
         if (!h_alive) {
-            if (executed_by_day[d] == H) {
-                say(P, 202, 0, 0);
-                say(P, situation_line(P, 205, 203, 204), 0, 0);
-            } else {
-                say(P, 206, 0, 0);
-                say(P, situation_line(P, 209, 207, 208), 0, 0);
-            }
+            say_survivor_lines(P, H);
             say(P, 210, 0, 0);
             attack_targets[d] = choose_attack_target(P);
         } else if (!p_alive) {
-            if (executed_by_day[d] == P) {
-                say(H, 202, 0, 0);
-                say(H, situation_line(H, 205, 203, 204), 0, 0);
-            } else {
-                say(H, 206, 0, 0);
-                say(H, situation_line(H, 209, 207, 208), 0, 0);
-            }
+            say_survivor_lines(H, P);
             say_tagged(H, 210, TagNightMenu, 1, 0);
         } else {
             say(H, 199, 0, 0);

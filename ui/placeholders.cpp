@@ -29,16 +29,14 @@ static void put_number(LineBuilder& b, int v) {
     put(b, digits);
 }
 
-static bool is_player(int slot) { return slot >= 0 && slot < player_slot_count; }
-
 // A slot from outside the table (nobody, -1) names nobody.
-static const char* name_of(int slot) { return is_player(slot) ? players[slot].name : ""; }
+static const char* name_of(int slot) { return is_player_slot(slot) ? players[slot].name : ""; }
 
 // The target of the speaker's own ability in the night before today; -1 on day 0 or for nobody.
 static int previous_night_target(int speaker) {
-    if (!is_player(speaker) || current_day < 1 || current_day > 16) return -1;
+    if (!is_player_slot(speaker) || current_day < 1 || current_day > 16) return -1;
     const int t = players[speaker].last_night_target[current_day - 1];
-    return is_player(t) ? t : -1;
+    return is_player_slot(t) ? t : -1;
 }
 
 static const char* full_width_digit(int n) {
@@ -67,7 +65,7 @@ static void put_value(LineBuilder& b, char a, char c, int speaker, int x, int y,
             put(b, name_of(execution_target));
         } else {
             put(b, name_of(speaker));
-            if (c == 'O' && is_player(speaker) && players[speaker].claimed_role != -1) {
+            if (c == 'O' && is_player_slot(speaker) && players[speaker].claimed_role != -1) {
                 put(b, "\x81\x69");  // （
                 put(b, role_name(players[speaker].claimed_role));
                 put(b, "\x81\x6a");  // ）
@@ -77,7 +75,7 @@ static void put_value(LineBuilder& b, char a, char c, int speaker, int x, int y,
     }
     switch (a << 8 | c) {
     case 'J' << 8 | 'C':
-        if (is_player(speaker) && players[speaker].claimed_role != -1) put(b, role_name(players[speaker].claimed_role));
+        if (is_player_slot(speaker) && players[speaker].claimed_role != -1) put(b, role_name(players[speaker].claimed_role));
         break;
     case 'J' << 8 | 'U':
         if (night_target >= 0) put(b, role_name(players[night_target].role == Werewolf ? Werewolf : Villager));

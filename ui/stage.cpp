@@ -54,7 +54,7 @@ void release_portrait_sheet() {
 }
 
 static bool on_stage(int slot) {
-    return slot >= 0 && slot < player_slot_count && players[slot].in_game && players[slot].portrait.user_flag == 1;
+    return is_player_slot(slot) && players[slot].in_game && players[slot].portrait.user_flag == 1;
 }
 
 static int16_t effect_step() { return rapid_mode ? 128 : 16; }

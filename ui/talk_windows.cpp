@@ -62,7 +62,7 @@ static void build_vote_table(MessageWindow& w, int subject, int kind) {
     }
     copy_window_line(w.text[0], line);
 
-    const bool target_known = execution_target >= 0 && execution_target < player_slot_count;
+    const bool target_known = is_player_slot(execution_target);
     const int target_votes = target_known ? vote_tally[execution_target] : 0;
     for (int i = 0; i < player_slot_count; ++i) {
         const PlayerState& p = players[i];
@@ -77,7 +77,7 @@ static void build_vote_table(MessageWindow& w, int subject, int kind) {
             cls = LineDisabled;
         } else {
             // A player who cast no vote (the human in a trial vote a computer player called) voted for none.
-            const bool voted = p.vote >= 0 && p.vote < player_slot_count;
+            const bool voted = is_player_slot(p.vote);
             const char* voted_for = voted ? players[p.vote].name : "\x82\xc8\x82\xb5";  // なし
             // %sさん%s　%s%d票　投票先　%s
             std::snprintf(line, sizeof line, "%s\x82\xb3\x82\xf1%s\x81\x40%s%d\x95\x5b\x81\x40\x93\x8a\x95\x5b\x90\xe6\x81\x40%s",

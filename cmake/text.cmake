@@ -20,12 +20,14 @@ set(TEXT_SOURCES
     ${TEXT_ROOT}/data/narration.txt
     ${TEXT_ROOT}/data/system_messages.txt
     ${TEXT_ROOT}/data/role_names.txt
+    ${TEXT_ROOT}/data/window_texts.txt
 )
 set(TEXT_TOOL_ARGS
     --talk ${TEXT_ROOT}/data/talk_lines.txt
     --narration ${TEXT_ROOT}/data/narration.txt
     --messages ${TEXT_ROOT}/data/system_messages.txt
     --roles ${TEXT_ROOT}/data/role_names.txt
+    --window-texts ${TEXT_ROOT}/data/window_texts.txt
 )
 if(TEXT_ALLOW_MISSING)
     list(APPEND TEXT_TOOL_ARGS --allow-missing)

@@ -30,3 +30,26 @@ enum SystemMessageId : int {
     MessageConfirmFreePlayRole = 34,  // start free play with the role on the role menu's cursor
     MessageRecordsHelp = 40,          // 40 + the records menu's cursor
 };
+
+// Blocks of window_text (data/window_texts.txt) after the menus' blocks 0..16.
+enum WindowTextBlock : int {
+    DataPageWords = 17,  // the character data window
+};
+
+// The lines of block DataPageWords.
+enum DataPageWord : int {
+    WordDataOf = 0,          // "のデータ" after the name
+    WordClaimedRole = 1,     // "役職："
+    WordHistory = 2,         // "履歴："
+    WordDay = 3,             // "日目：" after the day number
+    WordNobody = 4,          // "なし"
+    WordTrusts = 5,
+    WordDoubts = 6,
+    WordCalledHuman = 7,
+    WordCalledWerewolf = 8,
+    WordVotesAndMore = 9,
+    WordExecuted = 10,
+    WordAttacked = 11,
+    WordIndent = 12,         // the full-width space before a listed name
+    WordPageNumber = 13,     // 13 + page: "１／６" .. "６／６", right-aligned
+};

@@ -12,6 +12,10 @@ constexpr int speaker_variant_count = 12;
 constexpr int system_message_count = 57;
 // role_names: one cell per Role (0 villager .. 6 first-day victim); cells 7 and 8 are empty.
 constexpr int role_name_count = 9;
+// window_text: the fixed words the windows compose their lines from, by block and line: blocks 0..16
+// hold the items of each MenuKind, line = item; the other blocks are named in data/text_ids.hpp.
+constexpr int window_text_block_count = 32;
+constexpr int window_text_line_count = 32;
 constexpr int text_line_count = 32;
 constexpr int text_cell_size = 64;
 
@@ -19,3 +23,4 @@ constexpr int text_cell_size = 64;
 const char* talk_line(int id, int variant, int line);
 const char* system_message(int id, int line);
 const char* role_name(int role);
+const char* window_text(int block, int line);

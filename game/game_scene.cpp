@@ -207,6 +207,11 @@ static void enter_game_over() {
 void game_phase_enter() {
     fade_setup(FadeIn, 0, 255);
     fade_start(FadeIn);
+    // A prompt never outlives its phase: one left open would keep every later line on screen.
+    if (human_pending) {
+        human_pending = 0;
+        close_all_windows();
+    }
     talk_queue_clear();
     counter_reset(game_step);
     counter_start(game_step, 0);
@@ -264,15 +269,15 @@ static void human_night_window() {
     bool free = player_is_alive(h) && p.last_night_target[d] == -1 && human_pending == 0;
     if (free && p.role == Seer) {
         human_pending = 1;
-        open_system_message(MessageSeerNight, no_speaker, -1, ActionNone);
+        open_system_message(MessageSeerNight, no_speaker, -1, -1, ActionNone);
         open_menu(CommandMenu, 1, 0, ActionNightDivinePrompt);
     } else if (free && p.role == Medium && d >= 1) {
         human_pending = 1;
-        open_system_message(MessageMediumNight, no_speaker, executed_by_day[d], ActionNone);
+        open_system_message(MessageMediumNight, no_speaker, executed_by_day[d], -1, ActionNone);
         open_menu(OkPrompt, 1, 0, ActionMediumReading);
     } else if (free && p.role == Hunter && d >= 1) {
         human_pending = 1;
-        open_system_message(MessageHunterNight, no_speaker, -1, ActionNone);
+        open_system_message(MessageHunterNight, no_speaker, -1, -1, ActionNone);
         open_menu(CommandMenu, 1, 0, ActionNightGuardPrompt);
     } else {
         set_step(8);

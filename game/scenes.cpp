@@ -5,6 +5,7 @@
 #include "platform/graphics.hpp"
 
 uint8_t debug_display = 0;
+FrameCounter start_countdown;
 
 // Not yet built: each scene below only keeps the scene contract (enter once, one tick, one frame, leave)
 // and draws an empty frame, until its own code replaces it.

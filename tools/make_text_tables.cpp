@@ -2,7 +2,7 @@
 // refuses every line the game could not show correctly, and writes the code page 932 tables as a C++
 // source whose bytes are all octal escapes, so no compiler charset option can change them.
 //
-//   make_text_tables --talk F --narration F --messages F --roles F [--allow-missing]
+//   make_text_tables --talk F --narration F --messages F --roles F [--window-texts F] [--allow-missing]
 //                    [--out tables.cpp] [--review review.txt]
 //   make_text_tables --check-draft VOICE FILE        (one voice's draft: "ID: speech/speech")
 //
@@ -35,6 +35,8 @@ constexpr int used_lines = 4;  // lines 0..3 hold text in every table
 constexpr int message_ids = 57;
 constexpr int role_cells = 9;
 constexpr int written_roles = 7;
+constexpr int window_text_blocks = 32;  // the fixed words of the windows: menu items, page labels
+constexpr int window_text_lines = 32;
 constexpr int cell_limit = 63;
 constexpr int byte_limit = 54;    // the longest line the window strip was laid out for
 constexpr int column_limit = 27;  // (512 - 2 * 16) / 18 glyph advances
@@ -87,10 +89,18 @@ struct Message {
     Text lines[used_lines];
 };
 
+struct WindowTexts {
+    bool present = false;
+    Where where;
+    std::string description;
+    Text lines[window_text_lines];
+};
+
 static std::string narration_file = "narration", messages_file = "system messages";
 static Entry talk[talk_ids];
 static Message messages[message_ids];
 static Text roles[role_cells];
+static WindowTexts window_texts[window_text_blocks];
 
 enum Kind { CharacterEntry, NarrationEntry, RuntimeEntry };
 
@@ -694,6 +704,54 @@ static void read_roles_file(const std::string& path) {
         if (!seen[r] || roles[r].utf8.empty()) error_at(Where{path, 0}, "role " + std::to_string(r) + " has no name");
 }
 
+// The windows' fixed words: "[B] description" blocks of "L: text" lines, B 0..31, L 0..31.
+static void read_window_texts_file(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!read_file_lines(path, lines)) return;
+    WindowTexts* block = nullptr;
+    bool seen[window_text_blocks][window_text_lines] = {};
+    int block_id = -1;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Where w{path, int(n + 1)};
+        const std::string& s = lines[n];
+        if (is_skipped(s)) continue;
+        int id = 0, j = 0;
+        std::string text;
+        if (parse_header(s, id, text)) {
+            block = nullptr;
+            if (id >= window_text_blocks) {
+                error_at(w, "block " + std::to_string(id) + " is outside 0.." + std::to_string(window_text_blocks - 1));
+                continue;
+            }
+            if (window_texts[id].present) {
+                error_at(w, "block " + std::to_string(id) + " again");
+                continue;
+            }
+            block = &window_texts[id];
+            block->present = true;
+            block->where = w;
+            block->description = text;
+            block_id = id;
+            continue;
+        }
+        if (parse_numbered(s, j, text)) {
+            if (!block) {
+                error_at(w, "a text line outside a valid \"[B] description\" block");
+                continue;
+            }
+            if (j >= window_text_lines || seen[block_id][j]) {
+                error_at(w, "block " + std::to_string(block_id) + ": line " + std::to_string(j) +
+                                (j >= window_text_lines ? " is outside 0..31" : " again"));
+                continue;
+            }
+            seen[block_id][j] = true;
+            block->lines[j] = Text{text, "", w};
+            continue;
+        }
+        error_at(w, "expected \"[B] description\" or \"L: text\"");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The rules of each kind of entry
 
@@ -901,6 +959,19 @@ static void check_roles() {
     }
 }
 
+// The windows compose their lines from these words, so a word holds no codes and no markup.
+static void check_window_texts() {
+    for (int b = 0; b < window_text_blocks; ++b) {
+        for (int j = 0; j < window_text_lines; ++j) {
+            Text& t = window_texts[b].lines[j];
+            if (t.utf8.empty()) continue;
+            const std::string what = "window text " + std::to_string(b) + " line " + std::to_string(j);
+            LineParts p = check_text(t, what);
+            if (!p.codes.empty() || !p.marked.empty()) error_at(t.where, what + ": a window word holds no codes and no markup");
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Checks across variants and tables
 
@@ -1056,6 +1127,12 @@ static std::string generate_source() {
         message_table << "},\n";
     }
     for (int r = 0; r < role_cells; ++r) role_table << (r ? ", " : "") << pool.add(roles[r].sjis);
+    std::ostringstream window_table;
+    for (int b = 0; b < window_text_blocks; ++b) {
+        window_table << "    {";
+        for (int j = 0; j < window_text_lines; ++j) window_table << (j ? ", " : "") << pool.add(window_texts[b].lines[j].sjis);
+        window_table << "},\n";
+    }
 
     std::string s;
     s += "// Generated by tools/make_text_tables from the text sources under data/. Do not edit.\n";
@@ -1069,6 +1146,8 @@ static std::string generate_source() {
     s += "const uint32_t talk_offsets[talk_line_count][written_variants][written_lines] = {\n" + talk_table.str() + "};\n\n";
     s += "const uint32_t message_offsets[system_message_count][written_lines] = {\n" + message_table.str() + "};\n\n";
     s += "const uint32_t role_offsets[role_name_count] = {" + role_table.str() + "};\n\n";
+    s += "const uint32_t window_text_offsets[window_text_block_count][window_text_line_count] = {\n" +
+         window_table.str() + "};\n\n";
     s += "}  // namespace\n\n";
     s += "const char* talk_line(int id, int variant, int line) {\n"
          "    if (id < 0 || id >= talk_line_count || variant < 0 || variant >= written_variants || line < 0 ||\n"
@@ -1083,6 +1162,11 @@ static std::string generate_source() {
          "const char* role_name(int role) {\n"
          "    if (role < 0 || role >= role_name_count) return text_pool;\n"
          "    return text_pool + role_offsets[role];\n"
+         "}\n\n"
+         "const char* window_text(int block, int line) {\n"
+         "    if (block < 0 || block >= window_text_block_count || line < 0 || line >= window_text_line_count)\n"
+         "        return text_pool;\n"
+         "    return text_pool + window_text_offsets[block][line];\n"
          "}\n";
     return s;
 }
@@ -1175,6 +1259,14 @@ static std::string review_sheet() {
         out += "  " + std::to_string(r);
         review_line(out, roles[r].utf8);
     }
+    out += "\n==== window_texts ====\n\n";
+    for (int b = 0; b < window_text_blocks; ++b) {
+        if (!window_texts[b].present) continue;
+        out += "[" + std::to_string(b) + "] " + window_texts[b].description + "\n";
+        for (const Text& t : window_texts[b].lines)
+            if (!t.utf8.empty()) review_line(out, t.utf8);
+        out += "\n";
+    }
     return out;
 }
 
@@ -1234,14 +1326,15 @@ static int check_draft(int voice, const std::string& path) {
 
 static void usage() {
     std::fprintf(stderr,
-                 "usage: make_text_tables --talk F --narration F --messages F --roles F [--allow-missing]\n"
+                 "usage: make_text_tables --talk F --narration F --messages F --roles F [--window-texts F]\n"
+                 "                        [--allow-missing]\n"
                  "                        [--out tables.cpp] [--review review.txt]\n"
                  "       %s\n",
                  draft_usage);
 }
 
 int main(int argc, char** argv) {
-    std::string talk_path, narration_path, messages_path, roles_path, out_path, review_path;
+    std::string talk_path, narration_path, messages_path, roles_path, window_texts_path, out_path, review_path;
     bool allow_missing = false;
     load_font_characters();
     for (int i = 1; i < argc; ++i) {
@@ -1257,6 +1350,7 @@ int main(int argc, char** argv) {
         else if (a == "--narration") value(narration_path);
         else if (a == "--messages") value(messages_path);
         else if (a == "--roles") value(roles_path);
+        else if (a == "--window-texts") value(window_texts_path);
         else if (a == "--out") value(out_path);
         else if (a == "--review") value(review_path);
         else if (a == "--allow-missing") allow_missing = true;
@@ -1283,6 +1377,7 @@ int main(int argc, char** argv) {
     read_talk_file(talk_path);
     read_numbered_blocks(narration_path, true);
     read_numbered_blocks(messages_path, false);
+    if (!window_texts_path.empty()) read_window_texts_file(window_texts_path);
 
     check_roles();
     for (int id = 0; id < talk_ids; ++id) {
@@ -1292,6 +1387,7 @@ int main(int argc, char** argv) {
             if (talk[id].variants[v].written) check_character_variant(id, v);
     }
     for (int id = 0; id < message_ids; ++id) check_message(id);
+    check_window_texts();
     check_across_variants();
 
     const Missing missing = count_missing();

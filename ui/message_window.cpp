@@ -95,8 +95,8 @@ void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_cl
     open_message_window(TalkWindow, line, kind, 22, 18, 1.0f, 1, speaker, tx, ty, auto_close, 0, full_screen, 0);
 }
 
-void open_system_message(int id, int speaker, int target, int action) {
-    open_message_window(SystemMessageWindow, id, 0, 22, 18, 1.0f, 0, speaker, target, -1, 0, action, 0, 0);
+void open_system_message(int id, int speaker, int target, int target2, int action) {
+    open_message_window(SystemMessageWindow, id, 0, 22, 18, 1.0f, 0, speaker, target, target2, 0, action, 0, 0);
 }
 
 void open_menu(int kind, int focus, int option, int action) {

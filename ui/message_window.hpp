@@ -74,8 +74,9 @@ void open_message_window(int role, int subject, int kind, int glyph_size, int gl
 constexpr int no_speaker = -1;
 // A line of the talk queue (or a vote-result table): kind 1 shows it whole at once; it takes the focus.
 void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_close, int full_screen);
-// A system message; target fills its TX, the speaker its name codes, action the statement it confirms.
-void open_system_message(int id, int speaker, int target, int action);
+// A system message; target and target2 fill its TX and CR, the speaker its name codes, action the
+// statement it confirms.
+void open_system_message(int id, int speaker, int target, int target2, int action);
 // A menu of the kind with its cursor on option, carrying the action to the human's commands.
 void open_menu(int kind, int focus, int option, int action);
 // A character data page (subject: the player) or a records page, page number in option; no focus.

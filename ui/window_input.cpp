@@ -80,10 +80,10 @@ static int title_step(int slot, int direction) {
     const MessageWindow& w = message_windows[slot];
     if (w.kind == ModeMenu) {
         close_windows_of_role(SystemMessageWindow, 0);
-        open_system_message(MessageModeHelp + w.cursor, no_speaker, -1, ActionNone);
+        open_system_message(MessageModeHelp + w.cursor, no_speaker, -1, -1, ActionNone);
     } else if (w.kind == RecordsMenu) {
         close_windows_of_role(SystemMessageWindow, 0);
-        open_system_message(MessageRecordsHelp + w.cursor, no_speaker, -1, ActionNone);
+        open_system_message(MessageRecordsHelp + w.cursor, no_speaker, -1, -1, ActionNone);
         close_windows_of_role(RecordsWindow, 0);
         open_page(RecordsWindow, 0, w.cursor);
     }

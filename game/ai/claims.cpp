@@ -1,5 +1,8 @@
 #include "game/ai/claims.hpp"
 
+#include "game/ai/beliefs.hpp"
+#include "game/ai/come_out.hpp"
+#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 
@@ -28,27 +31,63 @@ void announce_seer_result(int) {}
 // Not yet built: the medium claimant's daily result.
 void announce_medium_result(int) {}
 
-// Not yet built in full: the claim line and the result line only, without the claim's reason and the
-// listeners' belief updates, so that the human's statement is seen and the talk goes on.
-static void human_statement(int player, int role, int claim_line, int target, int tag, int result_line) {
-    if (!is_player_slot(player)) return;
-    PlayerState& p = players[player];
-    if (p.claimed_role == -1) {
-        say_tagged(player, claim_line, role == Seer ? TagSeerClaimed : TagMediumClaimed, 0, 0);
-        record_claim(player, role);
+// The claim lines by ClaimReason; a reason that does not apply to the role gives the plain claim.
+static const int seer_claim_lines[10] = {32, 36, 35, 37, 33, 32, 32, 34, 32, 32};
+static const int medium_claim_lines[10] = {38, 43, 42, 44, 39, 45, 41, 40, 38, 46};
+
+int claim_line(int role, int reason) {
+    const int* lines = role == Seer ? seer_claim_lines : medium_claim_lines;
+    return reason >= 0 && reason < 10 ? lines[reason] : lines[0];
+}
+
+// The human's claim, when it has not claimed yet: the line its situation gives, then the record.
+static void human_claim(int p, int role) {
+    PlayerState& me = players[p];
+    if (me.claimed_role != -1) return;
+    if (me.claim_reason == Plain) me.claim_reason = claim_situation(p, role);
+    say_tagged(p, claim_line(role, me.claim_reason), role == Seer ? TagSeerClaimed : TagMediumClaimed, 0, 0);
+    record_claim(p, role);
+    if (role == Seer)
+        update_beliefs_on_seer_claim(p);
+    else
+        update_beliefs_on_medium_claim(p);
+}
+
+// A result line carries its tag, but not after a claim made to escape the execution.
+static int result_tag(int p, int tag) { return players[p].claim_reason == AvoidExecution ? TagNone : tag; }
+
+// The human has acted in the reports; in the discussion it may speak again.
+static void human_reported(int p) {
+    if (theme != ThemeDiscussion) a_f[p] = 1;
+    reported_today[p] = 1;
+}
+
+void human_seer_statement(int p, int t, int tag) {
+    if (!is_player_slot(p)) return;
+    PlayerState& me = players[p];
+    human_claim(p, Seer);
+    if (is_player_slot(t)) {
+        me.announced_verdicts[t] = me.verdicts[t];
+        if (tag == TagSeerBlack) me.black_announced[t] = 1;
+        say_about_tagged(p, tag == TagSeerBlack ? 261 : 259, t, result_tag(p, tag), 0, 0);
+        update_beliefs_on_seer_result(p, t, me.verdicts[t]);
     }
-    if (!is_player_slot(target)) return;
-    p.announced_verdicts[target] = p.verdicts[target];
-    if (p.verdicts[target] > 0) p.black_announced[target] = 1;
-    say_about_tagged(player, result_line, target, tag, 0, 0);
+    human_reported(p);
 }
 
-void human_seer_statement(int player, int target, int tag) {
-    human_statement(player, Seer, 32, target, tag, tag == TagSeerBlack ? 261 : 259);
-}
-
-void human_medium_statement(int player, int target, int tag) {
-    human_statement(player, Medium, 38, target, tag, tag == TagMediumBlack ? 277 : 271);
+void human_medium_statement(int p, int t, int tag) {
+    if (!is_player_slot(p)) return;
+    PlayerState& me = players[p];
+    human_claim(p, Medium);
+    if (is_player_slot(t)) me.announced_verdicts[t] = me.verdicts[t];
+    if (current_day <= 1) {
+        say(p, 47, 0, 0);  // nobody executed yet: no result to give
+    } else if (is_player_slot(t)) {
+        if (tag == TagMediumBlack) me.black_announced[t] = 1;
+        say_about_tagged(p, tag == TagMediumBlack ? 277 : 271, t, result_tag(p, tag), 0, 0);
+    }
+    if (is_player_slot(t)) update_beliefs_on_medium_result(p, t, me.verdicts[t]);
+    human_reported(p);
 }
 
 // Not yet built: a false seer's invented target and result.

@@ -12,3 +12,5 @@ void human_medium_statement(int player, int target, int tag);
 void fake_seer_choice(int player);
 void fake_medium_result(int player);
 int count_black_results_given(int player);
+// The claim line of the role (Seer or Medium) for a ClaimReason.
+int claim_line(int role, int reason);

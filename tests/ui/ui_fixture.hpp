@@ -126,7 +126,7 @@ protected:
         open_talk_line(line, kind, speaker, target, -1, auto_close, full);
     }
     static void open_system(int id, int action = 0, int target = -1) {
-        open_system_message(id, no_speaker, target, action);
+        open_system_message(id, no_speaker, target, -1, action);
     }
     static void open_menu(int kind, int focus = 1, int cursor = 0, int action = 0) {
         ::open_menu(kind, focus, cursor, action);

@@ -100,17 +100,25 @@ TEST_F(WindowDrawTest, TheTypewriterShowsAByteAFrameAndLineByLine) {
     EXPECT_EQ(w.line_done[31], 1);
 }
 
+// The colour of the body quad of a window: the one quad that covers the window exactly.
+static uint32_t body_colour(const MessageWindow& w) {
+    for (int i = 0; i < headless_quad_count && i < quad_log_capacity; ++i) {
+        const LoggedQuad& q = headless_quads[i];
+        if (q.x == w.pos[0] && q.y == w.pos[1] && q.w == w.size[0] && q.h == w.size[1]) return q.argb;
+    }
+    return 0;
+}
+
 TEST_F(WindowDrawTest, TheFocusedWindowsBodyIsOpaque) {
     open_menu(CommandMenu);
     open_menu(YesNo, 0);
     draw();
-    EXPECT_EQ(headless_quads[0].argb, argb(255, 56, 128, 132));
-    const int second = 9 + 2 * 0;  // the command menu has no text: the yes/no body follows its frame
-    EXPECT_EQ(headless_quads[second].argb, argb(223, 73, 110, 112));
+    EXPECT_EQ(body_colour(message_windows[0]), argb(255, 56, 128, 132));
+    EXPECT_EQ(body_colour(message_windows[1]), argb(223, 73, 110, 112));
     focus_window(1);
     draw();
-    EXPECT_EQ(headless_quads[0].argb, argb(223, 73, 110, 112));
-    EXPECT_EQ(headless_quads[9].argb, argb(255, 56, 128, 132));
+    EXPECT_EQ(body_colour(message_windows[0]), argb(223, 73, 110, 112));
+    EXPECT_EQ(body_colour(message_windows[1]), argb(255, 56, 128, 132));
 }
 
 TEST_F(WindowDrawTest, LineStylesFollowTheirClassAndTheCursor) {

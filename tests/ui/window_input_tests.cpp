@@ -265,8 +265,7 @@ TEST_F(WindowInputTest, TheCharacterListTurnsTheDataPagesRoundForThePlayerUnderT
     for (const Case c : {Case{0, Left, 5}, Case{5, Right, 0}, Case{2, Right, 3}, Case{2, Left, 1}}) {
         close_all_windows();
         data_page = c.page;
-        open_menu(CharacterList, 1, 3);
-        open_message_window(CharacterDataWindow, 3, 0, 22, 18, 1.0f, 0, -1, -1, -1, c.page, 0, 0, 0);
+        open_menu(CharacterList, 1, 3);  // opens the data page of player 3 beside it
         buttons_now = 0;
         tick(c.key);
         EXPECT_EQ(data_page, c.after);

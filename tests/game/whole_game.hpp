@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/game_scene.hpp"
 #include "game/human_commands.hpp"
@@ -92,8 +94,9 @@ inline void watch_tick(GameWatch& w) {
         if (m.prpty == TagRunVote) {
             for (int i = 0; i < player_slot_count; ++i) {
                 if (!player_is_alive(i)) continue;
+                // The human may vote for anyone, itself and the dead included: such a vote is only wasted.
+                if (i == human_slot) continue;
                 int v = players[i].vote;
-                if (v == -1 && i == human_slot) continue;
                 if (v == i || !player_is_alive(v)) watch_fault(w, "a vote names no living other player", i, v);
             }
         }
@@ -109,108 +112,163 @@ inline void watch_tick(GameWatch& w) {
     w.last_step = step;
 }
 
-// A living human who answers every prompt that has the focus at once, as the menus will hand the
-// answers on: it passes its turns, votes for the first other living player, divines or guards that
-// player at night, and says yes to every question. It stands in for the menus' own choices, which
-// do not dispatch yet.
-inline int first_other_living(int h) {
-    for (int i = 0; i < player_slot_count; ++i)
-        if (i != h && player_is_alive(i)) return i;
-    return -1;
+// A human who plays only through the windows on screen, as a player would: each tick it looks at the
+// focused window and presses logical buttons. Talk lines go by with Skip held; on a menu it picks one
+// of the enabled lines by its own seeded chance (the game's generator is left to the game), steps the
+// cursor there one press a tick, and presses Decide, now and then Cancel instead.
+struct HumanDriver {
+    uint32_t rng = 1;
+    bool pressed_last_tick = false;  // a button counts on the tick it goes down: let go in between
+    int menu_slot = -1, menu_kind = -1, menu_action = -1, target = -1;
+    int cancels_left = 40;
+};
+
+inline int driver_roll(HumanDriver& d, int n) {
+    d.rng = d.rng * 1103515245u + 12345u;
+    return int((d.rng >> 16) % uint32_t(n));
 }
 
-// A human werewolf whose partner is dead picks the victim itself, and picks a player who is already
-// dead when there is one (the attack list lets it): the morning must treat that as no victim.
-inline void human_picks_victim() {
-    int h = human_slot, t = -1;
-    for (int i = 0; i < character_count && t == -1; ++i)
-        if (players[i].dead && players[i].role != Werewolf) t = i;
-    for (int i = 0; i < character_count && t == -1; ++i)
-        if (player_is_alive(i) && players[i].role != Werewolf) t = i;
-    attack_targets[current_day] = t;
-    say(h, LineHumanNamesVictim, 0, 0);
-    human_pending = 0;
-    close_all_windows();
+inline bool line_enabled(const MessageWindow& m, int line) {
+    return line >= window_class_count || m.line_colour_class[line] != LineDisabled;
 }
 
-inline void human_passes(int action) {
-    int h = human_slot;
-    human_pending = 0;
-    if (game_phase == Night) {
-        say(h, LineHumanPasses, 0, 0);
-        say_tagged(players[h].partner, LinePartnerOffersChoice, TagAttackOffer, 1, 0);
-    } else if (action == ActionLastWords) {
-        say_tagged(h, LineHumanPasses, TagLastWords, 0, 0);
-    } else {
-        say_tagged(h, LineHumanPasses, theme == ThemeReports ? TagNextTurn : TagNextSpeaker, 0, 0);
-        a_f[h] = 1;
+inline int choose_menu_line(HumanDriver& d, const MessageWindow& m) {
+    if (m.kind == YesNo) return driver_roll(d, 5) == 0 ? 1 : 0;  // mostly yes
+    int lines[window_line_count], n = 0;
+    for (int j = 0; j <= m.last_cursor_index && j < window_line_count; ++j)
+        if (line_enabled(m, j) && (m.kind != CharacterList || players[j].in_game)) lines[n++] = j;
+    return n > 0 ? lines[driver_roll(d, n)] : m.cursor;
+}
+
+// What the human is about to confirm, so that the watcher can look for its effect.
+struct HumanIntent {
+    int action = ActionNone;
+    int target = -1;
+    int day = -1;
+};
+
+// The buttons for this tick; intent says what a Decide on a yes/no about to be pressed confirms.
+inline std::vector<int> driver_keys(HumanDriver& d, HumanIntent& intent) {
+    intent = HumanIntent{};
+    const int slot = find_focused_window();
+    if (slot < 0) return {KeyCtrl};
+    const MessageWindow& m = message_windows[slot];
+    if (m.role == TalkWindow) {
+        // Skip is let go while a self-closing line has the focus: held, it would keep that line on screen.
+        if (m.auto_close) return {};
+        return {KeyCtrl};
     }
-    close_all_windows();
+    if (m.role != MenuWindow) return {KeyCtrl};
+    if (d.pressed_last_tick) {
+        d.pressed_last_tick = false;
+        return {};
+    }
+    d.pressed_last_tick = true;
+    // A menu reopened around its new cursor is the same menu: keep the line chosen for it.
+    if (m.kind != d.menu_kind || m.action != d.menu_action || d.target < 0) {
+        d.menu_kind = m.kind;
+        d.menu_action = m.action;
+        d.target = choose_menu_line(d, m);
+    }
+    if (m.cursor != d.target && m.kind != OkPrompt) return {m.cursor < d.target ? KeyDown : KeyUp};
+    d.target = -1;
+    if (m.kind != OkPrompt && m.kind != CommandMenu && d.cancels_left > 0 && driver_roll(d, 20) == 0) {
+        --d.cancels_left;
+        return {KeyShift};
+    }
+    if (m.kind == YesNo && m.cursor == 0) {
+        const int list = find_window(MenuWindow, CharacterList);
+        intent.action = m.action;
+        intent.target = list >= 0 ? message_windows[list].cursor : -1;
+        intent.day = current_day;
+    }
+    return {KeySpace};
 }
 
-inline void human_answers_command(int action) {
-    int h = human_slot, d = current_day, t = first_other_living(h);
-    if (game_phase == Daytime && (theme == ThemeVote || action == ActionVoteNow)) {
-        players[h].vote = t;
-        human_pending = 0;
-        close_all_windows();
-        say_tagged(narrator, LineVillageVotes, TagRunVote, 0, 0);
-        say_tagged(narrator, vote_round >= 1 ? LineRevoteResult : LineVoteResult,
-                   theme == ThemeVote ? TagVoteResult : TagTrialVoteResult, 0, 1);
-    } else if (action == ActionNightDivinePrompt || action == ActionNightGuardPrompt) {
-        players[h].last_night_target[d] = t;
-        if (action == ActionNightDivinePrompt) {
-            players[h].verdicts[t] = players[t].role == Werewolf ? VerdictWerewolf : VerdictHuman;
-            divination_targets[d] = t;
-        } else {
-            guard_targets[d] = t;
+// Whether a line of a window's text holds the text.
+inline bool window_line_holds(const MessageWindow& m, int line, const char* text) {
+    return line >= 0 && line < window_line_count && text[0] != '\0' && std::strstr(m.text[line], text) != nullptr;
+}
+
+// What the human's confirmed choices must lead to, looked for while the game runs.
+struct HumanExpectations {
+    int statements = 0;          // statements confirmed whose result or claim line has not been shown yet
+    int vote_target = -1;        // the vote confirmed, to be seen in the next vote table
+    int attack_night = -1, attack_target = -1;
+    int statements_made = 0, votes_seen = 0, attacks_checked = 0;
+};
+
+inline void expect_from(HumanExpectations& e, const HumanIntent& i) {
+    switch (i.action) {
+    case ActionSeerStatement:
+    case ActionMediumStatement: ++e.statements; ++e.statements_made; break;
+    case ActionSetVote: e.vote_target = i.target; break;
+    case ActionAttackTarget:
+        e.attack_night = i.day;
+        e.attack_target = i.target;
+        break;
+    default: break;
+    }
+}
+
+inline bool is_statement_line(int id) {
+    return (id >= 32 && id <= 47) || id == 259 || id == 261 || id == 271 || id == 277;
+}
+
+inline void watch_human(GameWatch& w, HumanExpectations& e) {
+    const int h = human_slot;
+    if (game_step.value == 4 && w.last_step != 4) {
+        const TalkMessage& m = current_message;
+        if (m.owner == h && is_statement_line(m.talk_id) && e.statements > 0) --e.statements;
+        if ((m.talk_id == LineVoteResult || m.talk_id == LineRevoteResult) && e.vote_target >= 0) {
+            const int t = e.vote_target;
+            e.vote_target = -1;
+            ++e.votes_seen;
+            if (players[h].vote != t) watch_fault(w, "the human's vote is not the one it confirmed", players[h].vote, t);
+            const int table = find_window(TalkWindow, 0);
+            if (table < 0 || !window_line_holds(message_windows[table], h + 2, players[t].name))
+                watch_fault(w, "the vote table does not show the human's vote", t);
         }
-        human_pending = 0;
-        game_step.value = 8;
-        close_all_windows();
-    } else if (game_phase == Night && !player_is_alive(players[h].partner)) {
-        human_picks_victim();
-    } else {
-        human_passes(action);
+    }
+    // The morning after the human werewolf's attack: its victim died that night, or was guarded.
+    if (e.attack_night >= 0 && current_day == e.attack_night + 1 && game_phase == Morning && game_step.value >= 1) {
+        const int t = e.attack_target, n = e.attack_night;
+        e.attack_night = -1;
+        ++e.attacks_checked;
+        const bool killed = players[t].dead && players[t].death_cause == Attacked && players[t].death_day == n;
+        if (!killed && guard_targets[n] != t) watch_fault(w, "the human werewolf's victim was neither killed nor guarded", t);
     }
 }
 
-inline void human_answers_prompt() {
-    if (!human_pending) return;
-    int slot = find_focused_window();
-    if (slot < 0 || message_windows[slot].role != MenuWindow) return;
-    int kind = message_windows[slot].kind;
-    if (kind == OkPrompt)
-        confirm_result_action(slot);
-    else if (kind == CommandMenu)
-        human_answers_command(message_windows[slot].action);
-    else
-        confirm_player_action(slot);
-}
+// Runs after every tick of a game, for tests that change the game from outside.
+using TickHook = void (*)();
 
-// Skip is let go while a self-closing line has the focus: held, it would keep that line on screen.
-inline bool self_closing_line_focused() {
-    int slot = find_focused_window();
-    return slot >= 0 && message_windows[slot].role == TalkWindow && message_windows[slot].auto_close;
-}
-
-// Skip held from the first tick on: with the human as the first-day victim no other input is needed.
-inline GameWatch run_whole_game(uint32_t seed, int mode, int role, int max_ticks = 200000) {
+inline GameWatch run_whole_game(uint32_t seed, int mode, int role, int max_ticks = 200000, TickHook hook = nullptr,
+                                HumanExpectations* seen = nullptr) {
     start_game_scene(seed, mode, role);
     GameWatch w;
+    HumanDriver driver;
+    driver.rng = seed * 2654435761u + 1;
+    HumanExpectations e;
     while (w.ticks < max_ticks) {
-        if (self_closing_line_focused())
-            game_tick_with_keys({});
-        else
-            game_tick_with_keys({KeyCtrl});
+        HumanIntent intent;
+        const std::vector<int> keys = driver_keys(driver, intent);
+        for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
+        for (int k : keys) input_set_key(k, true);
+        poll_input();
+        scene_table[current_scene]();
         ++w.ticks;
+        expect_from(e, intent);
+        watch_human(w, e);
         watch_tick(w);
-        human_answers_prompt();
+        if (hook) hook();
         if (current_scene != Game) {
             w.finished = current_scene == Ending;
             break;
         }
     }
+    if (e.statements > 0) watch_fault(w, "a statement the human confirmed was never said", e.statements);
+    if (seen) *seen = e;
     return w;
 }
 

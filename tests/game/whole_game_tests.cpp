@@ -46,8 +46,10 @@ TEST_F(WholeGameTest, ASeedReplaysTheSameGame) {
     EXPECT_TRUE(some_other);
 }
 
-// A living human of every role: the human's turns, its night windows and a werewolf's night talk
-// with its partner all come and go, and the game still runs to its end.
+// A living human of every role, playing through the menus: its turns, its night windows and a
+// werewolf's night talk with its partner all come and go, the game runs to its end, and what the human
+// confirmed shows: its statements are said, its votes stand in the vote tables, and a human werewolf's
+// victim dies that night unless guarded.
 TEST_F(WholeGameTest, GamesWithALivingHumanRunToTheirEnd) {
     struct Case {
         int mode, role;
@@ -55,19 +57,46 @@ TEST_F(WholeGameTest, GamesWithALivingHumanRunToTheirEnd) {
     const Case cases[] = {{FreePlay, Villager}, {FreePlay, Seer},     {FreePlay, Medium}, {FreePlay, Hunter},
                           {FreePlay, Werewolf}, {FreePlay, Madman},   {Arcade, Villager}, {Authority, Villager}};
     for (const Case& c : cases) {
+        int statements = 0, votes = 0, attacks = 0;
         for (uint32_t seed = 1; seed <= 25; ++seed) {
-            GameWatch w = run_whole_game(seed, c.mode, c.role);
+            HumanExpectations seen;
+            GameWatch w = run_whole_game(seed, c.mode, c.role, 200000, nullptr, &seen);
             std::vector<std::string> faults = check_finished_game(w);
             EXPECT_TRUE(faults.empty()) << "mode " << c.mode << " role " << c.role << " seed " << seed
                                         << joined(faults);
+            statements += seen.statements_made;
+            votes += seen.votes_seen;
+            attacks += seen.attacks_checked;
+        }
+        EXPECT_GT(statements, 0) << "mode " << c.mode << " role " << c.role;
+        EXPECT_GT(votes, 0) << "mode " << c.mode << " role " << c.role;
+        if (c.role == Werewolf) {
+            EXPECT_GT(attacks, 0);
         }
     }
 }
 
-// Seed 3 with a human werewolf: the partner dies, and the human's attack names a player who is
-// already dead. The morning must report no victim instead of killing and logging that player again.
+// The attack list offers only the living, but the morning must still take a victim who is already dead
+// for no victim, should the table name one: the human werewolf's turn is answered from outside with
+// the first-day victim, who died on the first night.
+static int dead_victims_named = 0;
+
+static void human_werewolf_names_a_dead_victim() {
+    const int slot = find_focused_window();
+    if (game_phase != Night || !human_pending || slot < 0 || message_windows[slot].kind != CommandMenu) return;
+    const int t = slot_by_role(FirstVictim, 0);
+    if (t < 0 || !players[t].dead) return;
+    attack_targets[current_day] = t;
+    say(human_slot, LineHumanNamesVictim, 0, 0);
+    human_pending = 0;
+    close_all_windows();
+    ++dead_victims_named;
+}
+
 TEST_F(WholeGameTest, AHumanWerewolfsAttackOnTheDeadKillsNobody) {
-    GameWatch w = run_whole_game(3, FreePlay, Werewolf);
+    dead_victims_named = 0;
+    GameWatch w = run_whole_game(3, FreePlay, Werewolf, 200000, human_werewolf_names_a_dead_victim);
     std::vector<std::string> faults = check_finished_game(w);
     EXPECT_TRUE(faults.empty()) << joined(faults);
+    EXPECT_GT(dead_victims_named, 0);
 }

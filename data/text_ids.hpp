@@ -33,7 +33,36 @@ enum SystemMessageId : int {
 
 // Blocks of window_text (data/window_texts.txt) after the menus' blocks 0..16.
 enum WindowTextBlock : int {
-    DataPageWords = 17,  // the character data window
+    DataPageWords = 17,    // the character data window
+    RecordsWords = 24,     // the records window: page headings and the words of its lines
+    RankingHeadings = 25,  // the records window: the heading of each ranking
+};
+
+// The lines of the key configuration's block (16), after its four items.
+enum KeyConfigWord : int {
+    KeyConfigEnd = 3,           // "コンフィグ終了"
+    KeyConfigChoosing = 4,      // two lines: how to change a button
+    KeyConfigWaiting = 6,       // "設定したいキーを押してください。"
+    KeyConfigDone = 7,          // two lines: set, press any key
+};
+
+// The lines of the name preview's block (14).
+enum NamePreviewWord : int { WordOldName = 0, WordNewName = 1 };
+
+// The lines of block RecordsWords.
+enum RecordsWord : int {
+    WordPageHeading = 0,      // + page 0..7
+    WordAuthorityRecord = 8,  // "オーソリティモード戦績"
+    WordColon = 9,
+    WordWins = 10,
+    WordLossesRate = 11,      // "敗　率："
+    WordRank = 12,            // "位　"
+    WordTimes = 13,           // "回"
+    WordDaysAverage = 14,     // "日　ａｖｒ："
+    WordDays = 15,
+    WordGames = 16,           // "戦"
+    WordOnDay = 17,           // "日目に"
+    WordFate = 18,            // + DeathCause: 処刑, 襲撃, 敗北, 勝利
 };
 
 // The lines of block DataPageWords.

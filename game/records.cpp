@@ -46,3 +46,9 @@ void load_result_file() {}
 
 // Not yet built: reading "ending.txt"; for now the last result in memory is shown.
 void load_ending_file() { death_log = last_game_result; }
+
+// Not yet built in full: the name is kept in memory only.
+void change_player_name(const char* name) {
+    std::memset(player_name, 0, sizeof player_name);
+    std::strncpy(player_name, name, sizeof player_name - 1);
+}

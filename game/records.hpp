@@ -48,3 +48,5 @@ void save_result_file();
 void save_ending_file();
 void load_result_file();
 void load_ending_file();
+// The name typed on the name entry becomes the player's name and is saved with the statistics.
+void change_player_name(const char* name);

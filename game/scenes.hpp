@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/records.hpp"
 #include "platform/counters.hpp"
 
 int32_t loading_update();
@@ -13,6 +14,27 @@ int32_t ending_update();
 
 // The Title's countdown before the mode chosen takes effect (a confirmed mode menu starts it).
 extern FrameCounter start_countdown;
+// Set by the title menu's last-game item: the PreTitle goes to the Ending after its fade-out.
+extern int32_t ending_requested;
+// The Loading step to run next, 0..6.
+extern int16_t loading_step;
+
+// Whether a finished game is on record (its winner is the village or the werewolves).
+inline bool last_game_exists() {
+    return last_game_result.winner == WinnerVillage || last_game_result.winner == WinnerWerewolves;
+}
+
+void loading_enter();
+void loading_draw();
+void pretitle_enter();
+void pretitle_draw();
+void title_enter();
+void title_draw();
+void scene_leave_noop();
+
+// The two credit lines of the pre-title screen, in the characters of the glyph-text sheets.
+inline constexpr char credit_line[] = "quorlith 3  ver.1.00f";
+inline constexpr char credit_line_second[] = "(C) 2026 the quorlith team";
 
 // The debug overlay's switch: off in every build the player gets.
 extern uint8_t debug_display;

@@ -75,6 +75,7 @@ int32_t init_platform() {
 
 void shutdown_platform() {
     release_texture(drawbox_texture);
+    release_texture(spare_drawbox_texture);
     release_ui_font();
     release_sprite_batch();
     shutdown_audio();

@@ -16,6 +16,7 @@ GraphicsDevice* d3d_device = nullptr;
 SpriteBatch* sprite_batch = nullptr;
 UiFont* ui_font = nullptr;
 Texture* drawbox_texture = nullptr;
+Texture* spare_drawbox_texture = nullptr;
 
 int32_t create_direct3d() {
     graphics_system = live;

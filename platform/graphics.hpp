@@ -15,6 +15,7 @@ extern GraphicsDevice* d3d_device;       // the renderer
 extern SpriteBatch* sprite_batch;
 extern UiFont* ui_font;
 extern Texture* drawbox_texture;         // bitmap 101, one white pixel
+extern Texture* spare_drawbox_texture;   // bitmap 101 again, loaded at start and drawn by nothing
 
 int32_t create_direct3d();
 int32_t create_device();

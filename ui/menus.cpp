@@ -1,5 +1,6 @@
 #include "ui/menus.hpp"
 
+#include "platform/app.hpp"
 #include "ui/game_menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/title_menus.hpp"
@@ -22,9 +23,11 @@ void build_menu_window(MessageWindow& w, int kind, int, int, int, int option) {
         build_game_menu(w, kind);
 }
 
+// The in-game menus answer in the Game scene; the title screens have their own rules, also for the
+// yes/no prompts they share with the game.
 void handle_menu_input(int slot, int, int kind) {
-    if (title_kind(kind))
-        handle_title_menu_input(slot, kind);
-    else
+    if (current_scene == Game && !title_kind(kind))
         handle_game_menu_input(slot, kind);
+    else
+        handle_title_menu_input(slot, kind);
 }

@@ -19,6 +19,16 @@ void copy_window_line(char* cell, const char* text) {
     cell[n] = '\0';
 }
 
+const char* name_pad(const char* name) {
+    switch (std::strlen(name) / 2) {
+    case 2: return "\x81\x40\x81\x40\x81\x40\x81\x40";
+    case 3: return "\x81\x40\x81\x40\x81\x40";
+    case 4: return "\x81\x40\x81\x40";
+    case 5: return "\x81\x40";
+    default: return "";
+    }
+}
+
 void reset_message_window(int slot) {
     if (!valid_slot(slot)) return;
     MessageWindow& w = message_windows[slot];

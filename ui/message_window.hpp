@@ -95,6 +95,9 @@ int find_window(int role, int kind);
 void enable_all_items(int slot);
 void fill_alive_flags(int32_t* classes, int first);
 
+// Full-width spaces that give a name of two to five characters the room of six, for columns of names.
+const char* name_pad(const char* name);
+
 // Copies text into a 64-byte line cell, cut to 63 bytes at a character boundary.
 void copy_window_line(char* cell, const char* text);
 

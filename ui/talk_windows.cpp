@@ -33,17 +33,6 @@ static void no_cursor(MessageWindow& w) {
     w.text_complete = 0;
 }
 
-// Names of two to six full-width characters take the room of six.
-static const char* name_pad(const char* name) {
-    switch (std::strlen(name) / 2) {
-    case 2: return "\x81\x40\x81\x40\x81\x40\x81\x40";
-    case 3: return "\x81\x40\x81\x40\x81\x40";
-    case 4: return "\x81\x40\x81\x40";
-    case 5: return "\x81\x40";
-    default: return "";
-    }
-}
-
 static void build_vote_table(MessageWindow& w, int subject, int kind) {
     char line[512];
     if (subject == LineTrialVoteResult) {

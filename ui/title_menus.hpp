@@ -2,12 +2,19 @@
 // The title screens' menus (MenuKind 9..16): the mode, role, records and title menus, the name entry
 // (kana grid, name preview, name OK) and the key configuration list.
 
+#include <cstdint>
+
 #include "platform/counters.hpp"
 
 struct MessageWindow;
 
 // State of the key configuration screen (its value is the state, not a time).
 extern FrameCounter key_config_step;
+
+// The name being typed on the kana grid (code page 932) and its length in bytes: at most five
+// characters.
+extern char name_entry[2048];
+extern int32_t name_entry_length;
 
 void build_title_menu(MessageWindow& w, int kind);
 void handle_title_menu_input(int slot, int kind);

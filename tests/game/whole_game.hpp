@@ -243,10 +243,70 @@ inline void watch_human(GameWatch& w, HumanExpectations& e) {
 // Runs after every tick of a game, for tests that change the game from outside.
 using TickHook = void (*)();
 
+// One tick of the scene on screen with these keys down, then one with none, so that the next press
+// counts again.
+inline void press_and_let_go(int key) {
+    game_tick_with_keys({key});
+    game_tick_with_keys({});
+}
+
+inline int focused_menu_kind() {
+    const int slot = find_focused_window();
+    return slot >= 0 && message_windows[slot].role == MenuWindow ? message_windows[slot].kind : -1;
+}
+
+// Waits, a tick at a time, for a menu of the kind to take the focus; false when it never does.
+inline bool wait_for_menu(int kind, int max_ticks = 600) {
+    for (int t = 0; t < max_ticks; ++t) {
+        if (focused_menu_kind() == kind) return true;
+        game_tick_with_keys({});
+    }
+    return false;
+}
+
+inline bool choose_line(int kind, int line) {
+    if (!wait_for_menu(kind)) return false;
+    for (int guard = 0; guard < 32; ++guard) {
+        const int slot = find_focused_window();
+        if (slot < 0 || message_windows[slot].cursor == line) break;
+        press_and_let_go(message_windows[slot].cursor < line ? KeyDown : KeyUp);
+    }
+    press_and_let_go(KeySpace);
+    return true;
+}
+
+// From the Title scene through its menus to the Game scene, as a player starts a game: the mode, the
+// role for free play, yes; then the countdown and the fade. The seed is set before the Title opens,
+// so the deal and everything after it replay.
+inline bool start_game_from_title(uint32_t seed, int mode, int role) {
+    game_srand(seed);
+    rapid_mode = 0;
+    close_all_windows();
+    for (int i = 0; i < player_slot_count; ++i) players[i].portrait.user_flag = 0;
+    fade_init();
+    talk_queue_overflows = 0;
+    for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
+    buttons_now = buttons_prev = 0;
+    previous_scene = PreTitle;
+    set_scene(Title);
+    game_tick_with_keys({});
+    if (!choose_line(ModeMenu, mode == FreePlay ? 1 : mode == Authority ? 2 : 0)) return false;
+    if (mode == FreePlay && !choose_line(RoleMenu, role)) return false;
+    if (!choose_line(YesNo, 0)) return false;
+    for (int t = 0; t < 600 && current_scene == Title; ++t) game_tick_with_keys({});
+    return current_scene == Game;
+}
+
 inline GameWatch run_whole_game(uint32_t seed, int mode, int role, int max_ticks = 200000, TickHook hook = nullptr,
                                 HumanExpectations* seen = nullptr) {
-    start_game_scene(seed, mode, role);
     GameWatch w;
+    if (!start_game_from_title(seed, mode, role)) {
+        watch_fault(w, "the Title's menus did not start the game");
+        return w;
+    }
+    if (game_mode != mode) watch_fault(w, "the game runs in another mode than the one chosen", game_mode, mode);
+    if (mode == FreePlay && players[human_slot].role != role)
+        watch_fault(w, "the human holds another role than the one chosen", players[human_slot].role, role);
     HumanDriver driver;
     driver.rng = seed * 2654435761u + 1;
     HumanExpectations e;

@@ -241,10 +241,13 @@ void confirm_player_action(int slot) {
         return;
     }
     case ActionStartArcade: start_mode(Arcade, true); return;
-    case ActionStartFreePlay:
+    case ActionStartFreePlay: {
+        // Read the role before start_mode closes the menu it is read from.
+        const int role = cursor_of(RoleMenu);
         start_mode(FreePlay, true);
-        chosen_role = cursor_of(RoleMenu);
+        chosen_role = role;
         return;
+    }
     case ActionStartAuthority: start_mode(Authority, true); return;
     case ActionModeBackToTitle: start_mode(ModeBackToTitle, false); return;
     case ActionModeQuit: start_mode(ModeQuit, false); return;

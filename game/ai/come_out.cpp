@@ -16,7 +16,7 @@ static int own_last_result(const PlayerState& p) {
 // The reason the situation gives a claim of the role, before the claimant is counted: the first rule
 // that holds.
 int claim_situation(int player, int role) {
-    if (!is_player_slot(player)) return Plain;
+    if (!is_player_slot(player) || (role != Seer && role != Medium)) return Plain;
     const PlayerState& p = players[player];
     if (p.marked_for_execution) return AvoidExecution;
     if (role == Seer) {
@@ -26,7 +26,6 @@ int claim_situation(int player, int role) {
         if (claims_match(2, -1)) return ThirdClaimant;
         return Plain;
     }
-    if (role != Medium) return Plain;
     if (current_day >= 2 && own_last_result(p) == VerdictWerewolf) return FoundWerewolf;
     if (p.called_black) return GotBlackVerdict;
     if (black_result_state == 2) return WaitedForVerdict;

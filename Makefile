@@ -33,6 +33,7 @@ test-sanitize: deps
 bench: build
 	@$(BUILD)/bench/frame_bench
 	@$(BUILD)/bench/game_bench
+	@sh bench/start_times.sh $(BUILD) 7
 
 clean:
 	@rm -rf $(BUILD) build-sanitize

@@ -1,0 +1,47 @@
+// Start to the first frame of the title screen: from the process start through the window, the
+// renderer, the seven Loading ticks and the pre-title fade-in to the frame that first shows the title
+// menu. Prints the total and the time of each Loading step in milliseconds; bench/start_times.sh runs
+// it several times and reports min / median. Run from the build folder (the music is read from wav/).
+#include <chrono>
+#include <cstdio>
+
+#include "game/scenes.hpp"
+#include "platform/app.hpp"
+#include "platform/backend.hpp"
+#include "ui/message_window.hpp"
+
+using Clock = std::chrono::steady_clock;
+
+static double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+int main() {
+    const Clock::time_point start = Clock::now();
+    if (!backend_init() || !backend_create_window("start bench", 640, 480)) return 1;
+    backend_set_resource_dir(RESOURCE_DIR);  // the game finds them beside itself; this program is elsewhere
+    init_globals();
+    if (init_platform() < 0) return 1;
+    const double platform_ms = ms_since(start);
+    double step_ms[8] = {};
+    // Ticks run back to back: the pacing would only add its waits, which are not work.
+    for (int tick = 0; tick < 200; ++tick) {
+        while (backend_take_event()) {
+        }
+        const int step = current_scene == Loading ? loading_step : -1;
+        const Clock::time_point t = Clock::now();
+        scene_table[current_scene]();
+        if (step >= 0 && step < 8) step_ms[step] += ms_since(t);
+        if (current_scene == PreTitle && find_window(MenuWindow, TitleMenu) >= 0) break;
+        if (current_scene == Exit) return 1;
+    }
+    const double total_ms = ms_since(start);
+    std::printf("start_ms %.1f platform_ms %.1f", total_ms, platform_ms);
+    for (int s = 0; s < 7; ++s) std::printf(" step%d_ms %.1f", s, step_ms[s]);
+    std::printf("\n");
+    release_resources();
+    shutdown_platform();
+    backend_destroy_window();
+    backend_quit();
+    return 0;
+}

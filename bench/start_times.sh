@@ -1,0 +1,12 @@
+#!/bin/sh
+# Runs the start benchmark several times from the build folder and prints every run, then the min and
+# median of the total. Usage: bench/start_times.sh BUILD_DIR [RUNS]
+build=${1:-build}
+runs=${2:-7}
+cd "$build" || exit 1
+i=0
+while [ "$i" -lt "$runs" ]; do
+    ./bench/start_bench || exit 1
+    i=$((i + 1))
+done | tee /tmp/start_bench_runs.txt
+sort -n -k2 /tmp/start_bench_runs.txt | awk -v n="$runs" '{ t[NR] = $2 } END { printf "start to the title menu: min %.1f ms, median %.1f ms over %d runs\n", t[1], t[int((n + 1) / 2)], n }'

@@ -561,7 +561,7 @@ TEST_F(GameMenuTest, TheEnablingAgreesWithTheRulesOverManyStates) {
         current_day = chance(10) ? 15 : int(rng() % 6);
         const int action = pick({0, 3, 6, 7, 8, 9, 10, 11, 12, 21, 27, 28, 29, 30, 32, 33, 34});
         PlayerState& h = players[0];
-        h.role = int(rng() % 6);
+        h.role = int(rng() % 7);
         h.claimed_role = pick({-1, -1, Seer, Medium});
         if (h.role == Werewolf) make_werewolf(1 + int(rng() % 11));
         for (int i = 0; i < 12; ++i) {

@@ -8,7 +8,8 @@ libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
 fonts-ipafont-gothic fonts-dejavu-core
 libgtest-dev libbenchmark-dev
 librsvg2-bin libpng-dev
-fluidsynth fluid-soundfont-gm"
+fluidsynth fluid-soundfont-gm
+xvfb xdotool"
 
 missing=""
 for p in $packages; do

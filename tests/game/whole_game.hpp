@@ -38,6 +38,10 @@ inline void setup_headless_game_platform() {
     create_sprite_batch();
     fade_init();
     reset_all_message_windows();
+#ifdef TEST_TMP_DIR
+    // Every finished game saves result.txt and ending.txt: into the build tree, never the source tree.
+    set_records_folder(TEST_TMP_DIR "/");
+#endif
     init_records();
 }
 

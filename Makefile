@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench fuzz clean
 
 all: build
 
@@ -30,10 +30,26 @@ test-sanitize: deps
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
+# The readers of keyconfig.txt, result.txt and ending.txt under libFuzzer, built with clang (installed
+# here: `make test` never needs it) in build-fuzz/, each run for FUZZ_SECONDS. The corpus grows in
+# build-fuzz/corpus/; a finding is written to the working directory as crash-* and stops the run.
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS = result_file ending_file key_config
+
+fuzz: deps
+	@sh tools/install_deps.sh fuzz
+	@CXX=clang++ cmake -S . -B build-fuzz -DFUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p build-fuzz/corpus/$$t; \
+		build-fuzz/tests/fuzz/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+			build-fuzz/corpus/$$t tests/fuzz/seeds/$$t || exit 1; \
+	done
+
 bench: build
 	@$(BUILD)/bench/frame_bench
 	@$(BUILD)/bench/game_bench
 	@sh bench/start_times.sh $(BUILD) 7
 
 clean:
-	@rm -rf $(BUILD) build-sanitize
+	@rm -rf $(BUILD) build-sanitize build-fuzz

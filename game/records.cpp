@@ -1,54 +1,392 @@
 #include "game/records.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/players.hpp"
+#include "platform/encoding.hpp"
+#include "platform/files.hpp"
+#include "platform/status.hpp"
 
 CharacterStats career_stats[16];
 CharacterStats game_stats[16];
 char player_name[128];
 DeathLog last_game_result;
 
+static const char default_player_name[] = "\x83\x65\x83\x43\x83\x89\x81\x5b";  // テイラー
+
+static char records_folder[1024];
+// What is known about the files in records_folder: one that holds something a save would lose is
+// moved aside before it is replaced; a last game whose save failed lives only in memory.
+static bool result_file_needs_keeping = false;
+static bool ending_file_needs_keeping = false;
+static bool ending_file_behind = false;
+
+void set_records_folder(const char* folder) {
+    std::snprintf(records_folder, sizeof records_folder, "%s", folder);
+    result_file_needs_keeping = ending_file_needs_keeping = ending_file_behind = false;
+}
+
+static void records_path(char* out, size_t size, const char* file) {
+    std::snprintf(out, size, "%s%s", records_folder, file);
+}
+
+static int32_t capped(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
+
+static int32_t counter_cap(int counter) { return counter == StatDaysSurvived ? days_survived_limit : counter_limit; }
+
+static int counter_width(int counter) { return counter == StatDaysSurvived ? 6 : 4; }
+
+// The name as the name entry could have typed it: up to a line end, at most player_name_max_bytes and
+// never half a character. False when anything was dropped.
+static bool clip_name(const char* in, char* out) {
+    size_t n = 0;
+    while (n < 127 && in[n] != '\0' && in[n] != '\r' && in[n] != '\n') ++n;
+    char line[128] = {};
+    std::memcpy(line, in, n);
+    const size_t keep = sjis_clip_length(line, player_name_max_bytes);
+    std::memset(out, 0, 128);
+    std::memcpy(out, line, keep);
+    return keep == n && in[n] == '\0';
+}
+
+static void set_default_row(CharacterStats& c, int row) {
+    c.id = row;
+    for (int32_t& n : c.counters) n = 0;
+}
+
 void init_records() {
     std::memset(player_name, 0, sizeof player_name);
     for (int i = 0; i < 16; ++i) {
         CharacterStats& c = career_stats[i];
-        c.id = i;
         std::memset(c.name, 0, sizeof c.name);
         if (i < character_count) std::memcpy(c.name, character_profiles[i].name, sizeof c.name);
-        for (int32_t& n : c.counters) n = 0;
+        set_default_row(c, i);
     }
     for (int k = 0; k < 16; ++k)
         last_game_result.player[k] = last_game_result.day[k] = last_game_result.cause[k] = last_game_result.role[k] = -1;
 }
 
 void init_game_stats() {
-    for (int i = 0; i < 16; ++i) {
-        game_stats[i].id = i;
-        for (int32_t& n : game_stats[i].counters) n = 0;
+    for (int i = 0; i < 16; ++i) set_default_row(game_stats[i], i);
+}
+
+static bool death_fields_in_use(int32_t player, int32_t day, int32_t cause, int32_t role) {
+    return player >= 0 && player < character_count && day >= 0 && day <= death_day_limit && cause >= Executed &&
+           cause <= SurvivedWon && role >= 0 && role < role_count;
+}
+
+bool death_row_in_use(const DeathLog& log, int row) {
+    return row >= 0 && row < 16 && death_fields_in_use(log.player[row], log.day[row], log.cause[row], log.role[row]);
+}
+
+void record_game_outcome() {
+    const int w = death_log.winner;
+    if (game_mode == Authority) {
+        game_stats[0].counters[StatAuthorityGames] = 1;
+        if (w == WinnerVillage) game_stats[0].counters[StatAuthorityWins] = 1;
+        return;
+    }
+    for (int i = 0; i < player_slot_count; ++i) {
+        const PlayerState& p = players[i];
+        if (!p.in_game || p.role == FirstVictim) continue;
+        int32_t* c = game_stats[i].counters;
+        c[StatGames] = 1;
+        const bool wolf_side = p.role == Werewolf || p.role == Madman;
+        const bool wolf = p.role == Werewolf;
+        if (w == WinnerVillage) {
+            if (wolf_side) {
+                c[StatLosses] = 1;
+                if (wolf) c[StatWerewolfLosses] = 1;
+            } else {
+                c[StatWins] = c[StatVillageWins] = 1;
+                if (!p.dead) c[StatVillageSurvivalWins] = 1;
+            }
+        } else if (w == WinnerWerewolves) {
+            if (wolf_side) {
+                c[StatWins] = 1;
+                if (wolf) c[StatWerewolfWins] = 1;
+                if (wolf && !p.dead) c[StatWerewolfSurvivalWins] = 1;
+            } else {
+                c[StatLosses] = 1;
+            }
+        }
+        // Everyone has a row by now; one that has none lived to the last day.
+        int day = current_day;
+        for (int k = 0; k < 16; ++k) {
+            if (death_log.player[k] == i) {
+                day = death_log.day[k];
+                break;
+            }
+        }
+        c[StatDaysSurvived] = day;
     }
 }
 
-// Not yet built: the statistics taken at the end of a game. Until then a game leaves no statistics.
-void record_game_outcome() {}
+static void add_capped(CharacterStats& total, const CharacterStats& game, int counter) {
+    const int64_t sum = int64_t(total.counters[counter]) + game.counters[counter];
+    total.counters[counter] = int32_t(sum < 0 ? 0 : sum > counter_cap(counter) ? counter_cap(counter) : sum);
+}
 
-// Not yet built: adding the game's statistics into the career table.
-void accumulate_stats() {}
+void accumulate_stats() {
+    if (game_mode == Authority) {
+        add_capped(career_stats[0], game_stats[0], StatAuthorityGames);
+        add_capped(career_stats[0], game_stats[0], StatAuthorityWins);
+        return;
+    }
+    for (int i = 0; i < 16; ++i) {
+        for (int k = 0; k < stats_counter_count; ++k) {
+            if (k != StatAuthorityGames && k != StatAuthorityWins) add_capped(career_stats[i], game_stats[i], k);
+        }
+    }
+}
 
-// Not yet built: writing "result.txt". Until then nothing is written.
-void save_result_file() {}
+// --- Writing ---
 
-// Not yet built: writing "ending.txt"; for now only the copy that the Ending scene reads is kept.
-void save_ending_file() { last_game_result = death_log; }
+// The whole text of one file, built before anything is written.
+struct FileText {
+    char text[2048];
+    size_t length;
+};
 
-// Not yet built: reading "result.txt". Until then the defaults of init_records stand.
-void load_result_file() {}
+static void put_text(FileText& t, const char* s) {
+    for (; *s != '\0' && t.length < sizeof t.text; ++s) t.text[t.length++] = *s;
+}
 
-// Not yet built: reading "ending.txt"; for now the last result in memory is shown.
-void load_ending_file() { death_log = last_game_result; }
+// A value zero-padded to the width, a minus sign inside it; the caller has capped it to fit.
+static void put_field(FileText& t, int32_t v, int width) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%0*d", width, int(v));
+    put_text(t, field);
+}
 
-// Not yet built in full: the name is kept in memory only.
-void change_player_name(const char* name) {
-    std::memset(player_name, 0, sizeof player_name);
-    std::strncpy(player_name, name, sizeof player_name - 1);
+static int32_t replace_records_file(const char* file, const FileText& t, bool& needs_keeping) {
+    char path[1100];
+    records_path(path, sizeof path, file);
+    const int32_t status = write_file_replacing(path, t.text, t.length, needs_keeping);
+    if (status == S_OK) needs_keeping = false;
+    return status;
+}
+
+int32_t save_result_file() {
+    FileText t{};
+    char name[128];
+    clip_name(player_name, name);
+    put_text(t, name);
+    put_text(t, "\r\n");
+    for (const CharacterStats& c : career_stats) {
+        put_field(t, capped(c.id, 0, counter_limit), 4);
+        for (int k = 0; k < stats_counter_count; ++k) put_field(t, capped(c.counters[k], 0, counter_cap(k)), counter_width(k));
+        put_text(t, "\r\n");
+    }
+    return replace_records_file("result.txt", t, result_file_needs_keeping);
+}
+
+int32_t save_ending_file() {
+    last_game_result = death_log;
+    const DeathLog& log = last_game_result;
+    FileText t{};
+    put_field(t, capped(log.winner, -9, 99), 2);
+    put_text(t, "\r\n");
+    for (int k = 0; k < 16; ++k) {
+        // Cause first: the file's order, not the log's.
+        put_field(t, capped(log.cause[k], -999, 9999), 4);
+        put_field(t, capped(log.player[k], -999, 9999), 4);
+        put_field(t, capped(log.day[k], -999, 9999), 4);
+        put_field(t, capped(log.role[k], -999, 9999), 4);
+        put_text(t, "\r\n");
+    }
+    const int32_t status = replace_records_file("ending.txt", t, ending_file_needs_keeping);
+    ending_file_behind = status != S_OK;
+    return status;
+}
+
+// --- Reading ---
+
+struct Reader {
+    std::FILE* f;
+    bool failed;  // a read error, not the end of the file
+};
+
+static int read_byte(Reader& r) {
+    const int c = std::fgetc(r.f);
+    if (c == EOF && std::ferror(r.f)) r.failed = true;
+    return c;
+}
+
+static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The next whitespace-separated word: its first bytes (up to keep - 1) in word, its whole length
+// returned; 0 at the end of the file.
+static size_t read_word(Reader& r, char* word, size_t keep) {
+    int c;
+    do c = read_byte(r);
+    while (c != EOF && is_space(c));
+    size_t n = 0;
+    for (; c != EOF && !is_space(c); c = read_byte(r)) {
+        if (n + 1 < keep) word[n] = char(c);
+        ++n;
+    }
+    word[n + 1 < keep ? n : keep - 1] = '\0';
+    return n;
+}
+
+// The first line without its line end (CR, LF or CR LF): its first 127 bytes in line, its whole length
+// returned.
+static size_t read_first_line(Reader& r, char* line) {
+    size_t n = 0;
+    for (int c = read_byte(r); c != EOF && c != '\r' && c != '\n'; c = read_byte(r)) {
+        if (n < 127) line[n] = char(c);
+        ++n;
+    }
+    line[n < 127 ? n : 127] = '\0';
+    return n;
+}
+
+// One field as the game writes it: width digits, or (where negatives belong) a minus and width - 1
+// digits. Anything else, "-000" included, is no field.
+static bool read_field(const char* s, int width, bool negative_allowed, int32_t& out) {
+    const bool negative = negative_allowed && s[0] == '-';
+    int32_t v = 0;
+    for (int i = negative ? 1 : 0; i < width; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (negative && v == 0) return false;
+    out = negative ? -v : v;
+    return true;
+}
+
+// A row of result.txt: 98 digits, its id the row's own index, every counter within its columns.
+static bool read_stats_row(const char* word, size_t length, int row, CharacterStats& out) {
+    if (length != 98) return false;
+    int32_t id = 0;
+    if (!read_field(word, 4, false, id) || id != row) return false;
+    int column = 4;
+    for (int k = 0; k < stats_counter_count; ++k) {
+        if (!read_field(word + column, counter_width(k), false, out.counters[k])) return false;
+        column += counter_width(k);
+    }
+    out.id = id;
+    return true;
+}
+
+int32_t load_result_file() {
+    char path[1100];
+    records_path(path, sizeof path, "result.txt");
+    std::FILE* f = nullptr;
+    const ReadOpen opened = open_for_reading(path, &f);
+    // A file that cannot be read reads as an empty one: the default name, every row as it was.
+    char name[128] = {};
+    CharacterStats rows[16];
+    std::memcpy(rows, career_stats, sizeof rows);
+    bool as_written = opened != ReadUnreadable;
+    if (opened == ReadOpened) {
+        Reader r{f, false};
+        char line[128];
+        const size_t line_length = read_first_line(r, line);
+        as_written = clip_name(line, name) && std::strlen(line) == line_length;
+        int row = 0;
+        char word[128];
+        for (; row < 16; ++row) {
+            const size_t length = read_word(r, word, sizeof word);
+            if (length == 0) break;
+            CharacterStats s = rows[row];
+            if (read_stats_row(word, length, row, s)) {
+                rows[row] = s;
+            } else {
+                set_default_row(rows[row], row);
+                as_written = false;
+            }
+        }
+        const bool blank = line_length == 0 && row == 0;
+        if (row < 16 && !blank) as_written = false;  // cut short
+        if (row == 16 && read_word(r, word, sizeof word) > 0) as_written = false;
+        std::fclose(f);
+        if (r.failed) {
+            std::memset(name, 0, sizeof name);
+            std::memcpy(rows, career_stats, sizeof rows);
+            as_written = false;
+        }
+    }
+    if (name[0] == '\0') std::memcpy(name, default_player_name, sizeof default_player_name);
+    std::memcpy(player_name, name, sizeof player_name);
+    std::memcpy(career_stats, rows, sizeof rows);
+    std::memcpy(career_stats[0].name, player_name, sizeof player_name);
+    result_file_needs_keeping = !as_written;
+    return as_written ? S_OK : E_FAIL;
+}
+
+// A row of ending.txt: cause, player, day and role, four columns each.
+static bool read_death_row(const char* word, size_t length, int32_t fields[4]) {
+    if (length != 16) return false;
+    for (int k = 0; k < 4; ++k)
+        if (!read_field(word + 4 * k, 4, true, fields[k])) return false;
+    return true;
+}
+
+static void set_free_row(DeathLog& log, int k) { log.player[k] = log.day[k] = log.cause[k] = log.role[k] = -1; }
+
+int32_t load_ending_file() {
+    // The game just finished could not be saved: the file holds an older one.
+    if (ending_file_behind) {
+        death_log = last_game_result;
+        return E_FAIL;
+    }
+    char path[1100];
+    records_path(path, sizeof path, "ending.txt");
+    std::FILE* f = nullptr;
+    const ReadOpen opened = open_for_reading(path, &f);
+    // Without a file to read the last game in memory stands (none at start-up).
+    DeathLog log = last_game_result;
+    bool as_written = opened != ReadUnreadable;
+    if (opened == ReadOpened) {
+        Reader r{f, false};
+        char word[128];
+        int32_t winner = 0;
+        const size_t winner_length = read_word(r, word, sizeof word);
+        if (winner_length > 0 && (winner_length != 2 || !read_field(word, 2, true, winner) || winner < 0 || winner > 2)) {
+            winner = 0;
+            as_written = false;
+        }
+        // 0 (a file without a game) and anything unreadable mean no last game.
+        log.winner = winner == WinnerVillage || winner == WinnerWerewolves ? winner : WinnerNone;
+        int k = 0;
+        for (; k < 16; ++k) {
+            const size_t length = read_word(r, word, sizeof word);
+            if (length == 0) break;
+            int32_t v[4];  // cause, player, day, role
+            if (!read_death_row(word, length, v) ||
+                (!death_fields_in_use(v[1], v[2], v[0], v[3]) && !(v[0] == -1 && v[1] == -1 && v[2] == -1 && v[3] == -1))) {
+                set_free_row(log, k);
+                as_written = false;
+                continue;
+            }
+            log.cause[k] = v[0];
+            log.player[k] = v[1];
+            log.day[k] = v[2];
+            log.role[k] = v[3];
+        }
+        if (k < 16 && winner_length > 0) as_written = false;  // cut short
+        if (k == 16 && read_word(r, word, sizeof word) > 0) as_written = false;
+        std::fclose(f);
+        if (r.failed) {
+            log = last_game_result;
+            as_written = false;
+        }
+    }
+    last_game_result = log;
+    death_log = last_game_result;
+    ending_file_needs_keeping = !as_written;
+    return as_written ? S_OK : E_FAIL;
+}
+
+int32_t change_player_name(const char* typed) {
+    clip_name(typed, player_name);
+    const int32_t status = save_result_file();
+    if (status == S_OK) return load_result_file();
+    // Not saved: memory stays as a successful reload would have left it.
+    if (player_name[0] == '\0') std::memcpy(player_name, default_player_name, sizeof default_player_name);
+    std::memcpy(career_stats[0].name, player_name, sizeof player_name);
+    return status;
 }

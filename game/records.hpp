@@ -1,6 +1,15 @@
 #pragma once
 // The per-character statistics kept over all games ("result.txt") and the last finished game
 // ("ending.txt").
+//
+// Both files keep the fixed byte layout that other copies of the game and hand-kept files share:
+//   result.txt: the player's name, then 16 rows of the id and 23 counters, "%04d" each but "%06d" for
+//               days survived (98 characters); every line ends in CR LF.
+//   ending.txt: the winner "%02d", then 16 rows of cause, player, day and role, "%04d" each (-1 is
+//               "-001"); every line ends in CR LF.
+// Writes replace a file whole (old file kept on failure); a file that does not read back as the game
+// writes it is moved to "<name>.bak" before it is first replaced, and what could not be read stays at
+// its defaults.
 
 #include <cstdint>
 
@@ -29,6 +38,15 @@ enum StatsCounter : int {
     StatMadmanBlackHits = 22,
 };
 
+// The largest value each counter's columns hold; totals stop there so that a row never grows.
+constexpr int32_t counter_limit = 9999;
+constexpr int32_t days_survived_limit = 999999;
+// The day columns of ending.txt hold four digits.
+constexpr int32_t death_day_limit = 9999;
+
+// What the name entry can type: five full-width characters.
+constexpr int player_name_max_bytes = 10;
+
 struct CharacterStats {
     int32_t id;
     char name[128];  // Shift-JIS
@@ -40,13 +58,28 @@ extern CharacterStats game_stats[16];
 extern char player_name[128];
 extern DeathLog last_game_result;
 
+// The folder the two files live in, with its trailing "/"; empty (the working directory) unless a
+// test points it elsewhere. Forgets what was known about the files of the previous folder.
+void set_records_folder(const char* folder);
+
 void init_records();
 void init_game_stats();
 void record_game_outcome();
 void accumulate_stats();
-void save_result_file();
-void save_ending_file();
-void load_result_file();
-void load_ending_file();
-// The name typed on the name entry becomes the player's name and is saved with the statistics.
-void change_player_name(const char* name);
+
+// S_OK, or E_FAIL when the file was not written (the old one stays as it was, memory unchanged).
+int32_t save_result_file();
+int32_t save_ending_file();
+
+// S_OK when the file read back as the game writes it; E_FAIL when it could not be read or held
+// something unusable, whose rows then keep their defaults (or, for ending.txt, the game in memory).
+int32_t load_result_file();
+int32_t load_ending_file();
+
+// The confirmed name entry: saves the new name with the statistics and reads the file back; when the
+// save fails the typed name and the statistics stay in memory as they are.
+int32_t change_player_name(const char* typed);
+
+// A death-log row that holds an entry: player 0..11, cause 0..3, role 0..6, day 0..9999. Every other
+// row is free, whatever its fields say.
+bool death_row_in_use(const DeathLog& log, int row);

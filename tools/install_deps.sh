@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages the game needs to build, run and test.
+# Installs the Debian packages the game needs to build, run and test; with the argument "fuzz", the
+# clang compiler and its libFuzzer runtime instead (only `make fuzz` asks for them).
 # Runs apt-get only when something is missing, so repeated builds stay quick.
 set -e
 
@@ -11,20 +12,35 @@ librsvg2-bin libpng-dev
 fluidsynth fluid-soundfont-gm
 xvfb xdotool"
 
-missing=""
-for p in $packages; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
-done
-
-[ -z "$missing" ] && exit 0
-
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""
 else
     sudo="sudo"
 fi
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+
+updated=""
+install_missing() {
+    missing=""
+    for p in $1; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $p"
+        fi
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    if [ -z "$updated" ]; then
+        $sudo apt-get update
+        updated=1
+    fi
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+}
+
+if [ "$1" = "fuzz" ]; then
+    install_missing "clang"
+    # libFuzzer comes with the runtime package of clang's own version.
+    version=$(clang -dumpversion | cut -d. -f1)
+    install_missing "libclang-rt-$version-dev"
+    exit 0
+fi
+
+install_missing "$packages"

@@ -7,6 +7,7 @@
 #include "data/text_tables.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
+#include "game/records.hpp"
 #include "platform/encoding.hpp"
 #include "ui/message_window.hpp"
 
@@ -23,9 +24,10 @@ static void put(LineBuilder& b, const char* s, int n) {
 
 static void put(LineBuilder& b, const char* s) { put(b, s, int(sizeof b.text)); }
 
-static void put_number(LineBuilder& b, int v) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", v);
+// Wide enough for any int32 plus one: the days shown are the stored day + 1.
+static void put_number(LineBuilder& b, int64_t v) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(v));
     put(b, digits);
 }
 
@@ -89,7 +91,7 @@ static void put_value(LineBuilder& b, char a, char c, int speaker, int x, int y,
         break;
     case 'C' << 8 | 'J': put(b, role_name(z)); break;
     case 'C' << 8 | 'R': put(b, role_name(y > 0 ? Werewolf : Villager)); break;
-    case 'D' << 8 | 'D': put_number(b, current_day + 1); break;
+    case 'D' << 8 | 'D': put_number(b, int64_t(current_day) + 1); break;
     case 'D' << 8 | 'S': put(b, phase_name(game_phase)); break;
     case 'N' << 8 | 'U': put(b, full_width_digit(count_seer_claims())); break;
     case 'N' << 8 | 'R': put(b, full_width_digit(count_medium_claims())); break;
@@ -97,14 +99,14 @@ static void put_value(LineBuilder& b, char a, char c, int speaker, int x, int y,
     case 'E' << 8 | 'N': put(b, name_of(speaker)); break;
     case 'E' << 8 | 'D':
     case 'E' << 8 | 'J': {
-        // The last row of the speaker's wins.
+        // The last row of the speaker's wins; a free row, or one with a field out of range, is no one's.
         int row = -1;
         for (int k = 0; k < 16; ++k) {
-            if (death_log.player[k] != -1 && death_log.player[k] == speaker) row = k;
+            if (death_row_in_use(death_log, k) && death_log.player[k] == speaker) row = k;
         }
         if (row < 0) break;
         if (c == 'D') {
-            put_number(b, death_log.day[row] + 1);
+            put_number(b, int64_t(death_log.day[row]) + 1);
         } else {
             put(b, role_name(death_log.role[row]));
         }

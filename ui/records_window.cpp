@@ -151,11 +151,9 @@ static void last_game_page_lines(MessageWindow& w) {
     put(w, 0, word(WordPageHeading + last_game_page), LineHighlighted);
     int line = 1;
     for (int k = 0; k < 16 && line <= row_count; ++k) {
+        if (!death_row_in_use(last_game_result, k)) continue;
         const int p = last_game_result.player[k], day = last_game_result.day[k];
         const int cause = last_game_result.cause[k], role = last_game_result.role[k];
-        if (p < 0 || p >= row_count || day < 0 || day > 9999 || cause < Executed || cause > SurvivedWon || role < 0 ||
-            role >= role_count)
-            continue;
         const char* name = career_stats[p].name;
         char text[256];
         std::snprintf(text, sizeof text, "%s%s%s%s%d%s%s%s%s", name_pad(name), name, word(WordColon),

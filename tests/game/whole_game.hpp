@@ -3,10 +3,15 @@
 // chosen role, run tick by tick with scripted logical buttons, watched while it runs and checked
 // when it is over. Used by the whole-game tests and the benchmark.
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/confirm_actions.hpp"
@@ -25,6 +30,28 @@
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 
+// Every finished game saves result.txt and ending.txt, and loading reads them: each test process keeps
+// them in a folder of its own in the build tree (removed when the process ends), emptied at every
+// set-up, so that tests run in parallel never see each other's games and each starts as a first start.
+inline void use_scratch_records_folder() {
+#ifdef TEST_TMP_DIR
+    static std::string folder;
+    if (folder.empty()) {
+        std::string name = std::string(TEST_TMP_DIR) + "/records_XXXXXX";
+        if (!::mkdtemp(name.data())) return;  // the working directory then, as the game uses
+        folder = name + "/";
+        std::atexit([] {
+            std::error_code e;
+            std::filesystem::remove_all(folder, e);
+        });
+    }
+    std::error_code e;
+    for (std::filesystem::directory_iterator d(folder, e), end; !e && d != end; d.increment(e))
+        std::filesystem::remove_all(d->path(), e);
+    set_records_folder(folder.c_str());
+#endif
+}
+
 // The platform as the Loading scene leaves it, on the headless layer: device, batch, fades, windows.
 inline void setup_headless_game_platform() {
     headless_reset();
@@ -38,6 +65,7 @@ inline void setup_headless_game_platform() {
     create_sprite_batch();
     fade_init();
     reset_all_message_windows();
+    use_scratch_records_folder();
     init_records();
 }
 

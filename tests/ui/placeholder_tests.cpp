@@ -114,6 +114,44 @@ TEST_F(PlaceholderTest, ClaimCountsAboveFiveShowNothing) {
     EXPECT_EQ(utf8(line), "「」");
 }
 
+// The Ending's codes read the death log that ending.txt filled: a row that holds no entry is no one's,
+// and no day, however large, overflows when one is added.
+TEST_F(PlaceholderTest, EndingCodesSkipFreeRowsAndDaysNeverOverflow) {
+    struct Case {
+        const char* what;
+        int player, day, cause, role;  // row 2 of the death log; rows 0 and 1 are the speaker's
+        const char* in;
+        const char* out;
+    };
+    const int big = 2147483647;
+    const Case cases[] = {
+        {"a later row of the speaker wins", 8, 5, Attacked, Werewolf, "ED日目のEJ", "6日目の人狼"},
+        {"the longest day the file holds", 8, 9999, SurvivedWon, Villager, "ED日目", "10000日目"},
+        {"a free row", -1, -1, -1, -1, "ED日目のEJ", "4日目の霊能者"},
+        {"a row without a cause", 8, 5, -1, Werewolf, "ED日目のEJ", "4日目の霊能者"},
+        {"a cause out of range", 8, 5, 4, Werewolf, "ED日目", "4日目"},
+        {"a role out of range", 8, 5, Executed, 7, "EJ", "霊能者"},
+        {"a negative day", 8, -2, Executed, Werewolf, "ED日目", "4日目"},
+        {"a day past the file's columns", 8, big, Executed, Werewolf, "ED日目", "4日目"},
+        {"a player out of range", 12, 5, Executed, Werewolf, "ED日目", "4日目"},
+    };
+    for (const Case& c : cases) {
+        death_log.player[2] = c.player;
+        death_log.day[2] = c.day;
+        death_log.cause[2] = c.cause;
+        death_log.role[2] = c.role;
+        char line[window_line_size] = {};
+        copy_window_line(line, sj(c.in).c_str());
+        expand_placeholders(line, 8, -1, -1, 0);
+        EXPECT_EQ(utf8(line), c.out) << c.what;
+    }
+    current_day = big;
+    char line[window_line_size] = {};
+    copy_window_line(line, sj("DD日目").c_str());
+    expand_placeholders(line, 2, -1, -1, 0);
+    EXPECT_EQ(utf8(line), "2147483648日目");
+}
+
 TEST_F(PlaceholderTest, LongNamesAreCutToTheCellAtACharacterBoundary) {
     // Hand-edited records can hold names of up to 127 bytes.
     struct Case {

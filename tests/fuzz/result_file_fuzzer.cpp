@@ -1,0 +1,42 @@
+// result.txt as any bytes on disk: the reader keeps every value in range, and what it read is written
+// and read back unchanged.
+#include <cstdint>
+#include <cstring>
+
+#include "game/records.hpp"
+#include "platform/encoding.hpp"
+#include "platform/status.hpp"
+#include "tests/fuzz/fuzz_folder.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    make_fuzz_folder();
+    set_records_folder(fuzz_folder().c_str());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    write_fuzz_file("result.txt", data, size);
+    init_records();
+    load_result_file();
+    const size_t name_length = std::strlen(player_name);
+    fuzz_check(name_length > 0 && name_length <= size_t(player_name_max_bytes), "name length");
+    fuzz_check(sjis_clip_length(player_name, sizeof player_name) == name_length, "half a character in the name");
+    fuzz_check(std::strcmp(career_stats[0].name, player_name) == 0, "row 0 takes the name");
+    for (int i = 0; i < 16; ++i) {
+        fuzz_check(career_stats[i].id == i, "row id");
+        for (int k = 0; k < stats_counter_count; ++k) {
+            const int32_t v = career_stats[i].counters[k];
+            fuzz_check(v >= 0 && v <= (k == StatDaysSurvived ? days_survived_limit : counter_limit), "counter range");
+        }
+    }
+    char name[128];
+    CharacterStats rows[16];
+    std::memcpy(name, player_name, sizeof name);
+    std::memcpy(rows, career_stats, sizeof rows);
+    fuzz_check(save_result_file() == S_OK, "save");
+    init_records();
+    fuzz_check(load_result_file() == S_OK, "the saved file reads as written");
+    fuzz_check(std::memcmp(name, player_name, sizeof name) == 0, "name read back");
+    fuzz_check(std::memcmp(rows, career_stats, sizeof rows) == 0, "rows read back");
+    return 0;
+}

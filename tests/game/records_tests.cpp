@@ -1,0 +1,779 @@
+// The records files: their exact bytes, what a game's end counts, round trips, and files that are
+// damaged, missing or cannot be written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/encoding.hpp"
+#include "platform/status.hpp"
+#include "tests/game/village_fixture.hpp"
+
+namespace fs = std::filesystem;
+
+static std::string sj(const char* utf8) {
+    char out[256];
+    utf8_to_sjis(utf8, out, sizeof out);
+    return out;
+}
+
+static const std::string taylor = sj("テイラー");
+
+// One result.txt row of this id and counters as the file lays it out.
+static std::string stats_row(int id, const int32_t* counters) {
+    char row[128];
+    int n = std::snprintf(row, sizeof row, "%04d", id);
+    for (int k = 0; k < stats_counter_count; ++k)
+        n += std::snprintf(row + n, sizeof row - size_t(n), k == StatDaysSurvived ? "%06d" : "%04d", counters[k]);
+    return row;
+}
+
+static std::string zero_row(int id) {
+    const int32_t zeros[stats_counter_count] = {};
+    return stats_row(id, zeros);
+}
+
+// A whole result.txt with these rows (rows not given are zero rows).
+static std::string result_text(const std::string& name, const std::vector<std::string>& rows, const char* eol = "\r\n") {
+    std::string s = name + eol;
+    for (const std::string& r : rows) s += r + eol;
+    return s;
+}
+
+static std::vector<std::string> zero_rows(int n = 16) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < n; ++i) rows.push_back(zero_row(i));
+    return rows;
+}
+
+// Rows whose counters are all different and inside their columns: 0105, 0106, ... in row 1.
+static std::vector<std::string> numbered_rows() {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 16; ++i) {
+        int32_t c[stats_counter_count];
+        for (int k = 0; k < stats_counter_count; ++k) c[k] = i * 100 + k + 5;
+        c[StatDaysSurvived] = 100000 + i;  // six columns in use
+        rows.push_back(stats_row(i, c));
+    }
+    return rows;
+}
+
+static bool rows_are_numbered(int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        if (career_stats[i].id != i) return false;
+        for (int k = 0; k < stats_counter_count; ++k) {
+            const int32_t want = k == StatDaysSurvived ? 100000 + i : i * 100 + k + 5;
+            if (career_stats[i].counters[k] != want) return false;
+        }
+    }
+    return true;
+}
+
+static bool rows_are_zero(int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        if (career_stats[i].id != i) return false;
+        for (int32_t n : career_stats[i].counters)
+            if (n != 0) return false;
+    }
+    return true;
+}
+
+static std::string death_row(int cause, int player, int day, int role) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%04d%04d%04d%04d", cause, player, day, role);
+    return row;
+}
+
+static const std::string free_death_row = "-001-001-001-001";
+
+// ending.txt as it must be for this death log, built from its fields in the file's order.
+static std::string ending_text(const DeathLog& log) {
+    char winner[8];
+    std::snprintf(winner, sizeof winner, "%02d", log.winner);
+    std::string s = std::string(winner) + "\r\n";
+    for (int k = 0; k < 16; ++k) s += death_row(log.cause[k], log.player[k], log.day[k], log.role[k]) + "\r\n";
+    return s;
+}
+
+static bool is_root() { return ::geteuid() == 0; }
+
+static std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+// Row by row, 'n' for a row read from numbered_rows(), '0' for a row at its defaults.
+static std::string row_kinds() {
+    std::string s;
+    for (int i = 0; i < 16; ++i) s += rows_are_numbered(i, i) ? 'n' : rows_are_zero(i, i) ? '0' : '?';
+    return s;
+}
+
+class RecordsTest : public VillageTest {
+protected:
+    std::string dir;
+
+    void SetUp() override {
+        VillageTest::SetUp();
+        // One folder per test: ctest runs the tests in parallel.
+        dir = std::string(TEST_TMP_DIR) + "/records_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code e;
+        if (fs::exists(dir, e)) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, e);
+        fs::remove_all(dir, e);
+        fs::create_directories(dir, e);
+        set_records_folder((dir + "/").c_str());
+        init_records();
+    }
+    void TearDown() override {
+        std::error_code e;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, e);
+        VillageTest::TearDown();
+    }
+
+    std::string path(const std::string& file) const { return dir + "/" + file; }
+
+    void write(const std::string& file, const std::string& bytes) const {
+        std::FILE* f = std::fopen(path(file).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    std::string read(const std::string& file) const {
+        std::FILE* f = std::fopen(path(file).c_str(), "rb");
+        if (!f) return "<missing>";
+        std::string s;
+        int c;
+        while ((c = std::fgetc(f)) != EOF) s += char(c);
+        std::fclose(f);
+        return s;
+    }
+
+    // Whatever a write left behind besides the files it was asked to write.
+    std::vector<std::string> stray_files() const {
+        std::vector<std::string> out;
+        std::error_code e;
+        for (const fs::directory_entry& d : fs::directory_iterator(dir, e)) {
+            const std::string n = d.path().filename().string();
+            if (n.find(".tmp") != std::string::npos) out.push_back(n);
+        }
+        return out;
+    }
+
+    // A temporary file in the folder cannot be made: a folder stands at its name. Works as root too.
+    void block_temporary_file(const std::string& file) const {
+        fs::create_directory(path(file + "." + std::to_string(long(::getpid())) + ".tmp"));
+    }
+};
+
+// --- The files byte for byte ---
+
+TEST_F(RecordsTest, FirstStartCreatesBothFilesEmptyAndGivesTheDefaults) {
+    EXPECT_EQ(load_result_file(), S_OK);
+    EXPECT_EQ(load_ending_file(), S_OK);
+    EXPECT_EQ(read("result.txt"), "");
+    EXPECT_EQ(read("ending.txt"), "");
+    EXPECT_EQ(std::string(player_name), taylor);
+    EXPECT_EQ(std::string(career_stats[0].name), taylor);
+    for (int i = 1; i < 12; ++i) EXPECT_STREQ(career_stats[i].name, character_profiles[i].name) << i;
+    for (int i = 12; i < 16; ++i) EXPECT_STREQ(career_stats[i].name, "") << i;
+    EXPECT_TRUE(rows_are_zero(0, 15));
+    EXPECT_EQ(last_game_result.winner, WinnerNone);
+    for (int k = 0; k < 16; ++k) EXPECT_FALSE(death_row_in_use(death_log, k)) << k;
+
+    ASSERT_EQ(save_result_file(), S_OK);
+    std::string want = "\x83\x65\x83\x43\x83\x89\x81\x5b\r\n";  // テイラー
+    for (int i = 0; i < 16; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "%04d", i);
+        want += std::string(id) + std::string(94, '0') + "\r\n";
+    }
+    EXPECT_EQ(read("result.txt"), want);
+    EXPECT_EQ(want.size(), 10u + 16u * 100u);
+}
+
+// Character 5, a werewolf, executed on day index 2 in an arcade game the village won.
+TEST_F(RecordsTest, AnExecutedWerewolfOfAVillageWinInResultTxt) {
+    seat_standard();
+    init_game_stats();
+    game_stats[5].counters[int(StatTimesAsRole) + Werewolf] = 1;  // the deal
+    death_log_add(0, 0, Attacked);
+    players[0].dead = 1;
+    players[5].dead = 1;
+    game_stats[5].counters[StatTimesExecuted] = 1;
+    death_log_add(5, 2, Executed);
+    current_day = 4;
+    death_log.winner = WinnerVillage;
+    record_game_outcome();
+    accumulate_stats();
+    ASSERT_EQ(save_result_file(), S_OK);
+
+    // Lines 1..17; line 7 is row 5.
+    const std::vector<std::string> lines = lines_of(read("result.txt"));
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ(lines[6],
+              "0005" "0001" "0000" "0000" "0000" "0000" "0000" "0001" "0001" "0001" "0000"  // id, games .. attacked
+              "0000" "0000" "0000" "0000" "0001" "0000" "0000"                              // roles: the werewolf
+              "0000" "0000" "000002" "0000" "0000" "0000");
+    EXPECT_EQ(lines[6].substr(0, 16), "0005000100000000");
+}
+
+TEST_F(RecordsTest, EndingTxtAfterSeededGamesOfEachWinner) {
+    bool seen[3] = {};
+    for (uint32_t seed = 1; seed <= 60 && !(seen[1] && seen[2]); ++seed) {
+        GameWatch w = run_whole_game(seed, FreePlay, FirstVictim);
+        ASSERT_TRUE(w.finished) << seed;
+        const int winner = death_log.winner;
+        ASSERT_TRUE(winner == WinnerVillage || winner == WinnerWerewolves) << seed;
+        if (seen[winner]) continue;
+        seen[winner] = true;
+        SCOPED_TRACE(seed);
+        const std::string text = read("ending.txt");
+        EXPECT_EQ(text, ending_text(death_log));
+        EXPECT_EQ(text.size(), 4u + 16u * 18u);
+        EXPECT_EQ(text.substr(0, 4), winner == WinnerVillage ? "01\r\n" : "02\r\n");
+        // The human, the first-day victim, died first: attacked on night 0.
+        EXPECT_EQ(text.substr(4, 18), "0001000000000006\r\n");
+        EXPECT_EQ(text.substr(4 + 12 * 18), std::string("-001-001-001-001\r\n") + "-001-001-001-001\r\n" +
+                                                "-001-001-001-001\r\n" + "-001-001-001-001\r\n");
+        // The Ending reads the same game back.
+        const DeathLog finished = death_log;
+        new_game();
+        EXPECT_EQ(load_ending_file(), S_OK);
+        EXPECT_EQ(std::memcmp(&death_log, &finished, sizeof finished), 0);
+        EXPECT_EQ(std::memcmp(&last_game_result, &finished, sizeof finished), 0);
+    }
+    EXPECT_TRUE(seen[1] && seen[2]);
+}
+
+TEST_F(RecordsTest, AnExecutedWerewolfRowInEndingTxt) {
+    seat_standard();
+    players[3].role = Werewolf;
+    death_log_add(3, 2, Executed);
+    death_log.winner = WinnerWerewolves;
+    ASSERT_EQ(save_ending_file(), S_OK);
+    EXPECT_EQ(read("ending.txt").substr(0, 22), "02\r\n0000000300020004\r\n");
+    EXPECT_EQ(std::memcmp(&last_game_result, &death_log, sizeof death_log), 0);
+}
+
+// --- What a game's end counts ---
+
+TEST_F(RecordsTest, StatisticsCountedAtTheEndOfAGame) {
+    using Counts = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        int mode, winner, slot;  // slots: 0 first-day victim, 1 seer, 3 hunter, 4 werewolf, 6 madman, 7 villager
+        bool dead;
+        int death_day;  // -1: no row in the death log
+        Counts during;  // set while the game ran
+        Counts career;  // what the career row gains
+    };
+    const Case cases[] = {
+        {"a living villager of a village win", Arcade, WinnerVillage, 7, false, 5, {},
+         {{StatGames, 1}, {StatWins, 1}, {StatVillageWins, 1}, {StatVillageSurvivalWins, 1}, {StatDaysSurvived, 5}}},
+        {"an executed villager of a village win", Arcade, WinnerVillage, 7, true, 2, {{StatTimesExecuted, 1}},
+         {{StatGames, 1}, {StatWins, 1}, {StatVillageWins, 1}, {StatTimesExecuted, 1}, {StatDaysSurvived, 2}}},
+        {"an executed werewolf of a village win", Arcade, WinnerVillage, 4, true, 3, {{StatTimesExecuted, 1}},
+         {{StatGames, 1}, {StatLosses, 1}, {StatWerewolfLosses, 1}, {StatTimesExecuted, 1}, {StatDaysSurvived, 3}}},
+        {"a living madman of a village win", Arcade, WinnerVillage, 6, false, 5, {},
+         {{StatGames, 1}, {StatLosses, 1}, {StatDaysSurvived, 5}}},
+        {"a living werewolf of a werewolf win", FreePlay, WinnerWerewolves, 4, false, 6, {},
+         {{StatGames, 1}, {StatWins, 1}, {StatWerewolfWins, 1}, {StatWerewolfSurvivalWins, 1}, {StatDaysSurvived, 6}}},
+        {"an executed werewolf of a werewolf win", Arcade, WinnerWerewolves, 4, true, 2, {},
+         {{StatGames, 1}, {StatWins, 1}, {StatWerewolfWins, 1}, {StatDaysSurvived, 2}}},
+        {"a living madman of a werewolf win", Arcade, WinnerWerewolves, 6, false, 6, {{StatMadmanBlackHits, 1}},
+         {{StatGames, 1}, {StatWins, 1}, {StatMadmanBlackHits, 1}, {StatDaysSurvived, 6}}},
+        {"an attacked seer of a werewolf win", Arcade, WinnerWerewolves, 1, true, 3,
+         {{StatTimesAttacked, 1}, {StatWerewolvesDivined, 2}},
+         {{StatGames, 1}, {StatLosses, 1}, {StatTimesAttacked, 1}, {StatWerewolvesDivined, 2}, {StatDaysSurvived, 3}}},
+        {"a hunter's guards", Arcade, WinnerVillage, 3, false, 4, {{StatGuardsSucceeded, 2}},
+         {{StatGames, 1}, {StatWins, 1}, {StatVillageWins, 1}, {StatVillageSurvivalWins, 1}, {StatGuardsSucceeded, 2},
+          {StatDaysSurvived, 4}}},
+        {"the first-day victim keeps only what the game set", Arcade, WinnerVillage, 0, true, 0,
+         {{StatTimesAttacked, 1}, {int(StatTimesAsRole) + FirstVictim, 1}},
+         {{StatTimesAttacked, 1}, {int(StatTimesAsRole) + FirstVictim, 1}}},
+        {"a survivor missing from the death log lived to the last day", Arcade, WinnerVillage, 7, false, -1, {},
+         {{StatGames, 1}, {StatWins, 1}, {StatVillageWins, 1}, {StatVillageSurvivalWins, 1}, {StatDaysSurvived, 6}}},
+        {"an authority game the village won", Authority, WinnerVillage, 0, false, 5,
+         {{StatTimesExecuted, 1}, {int(StatTimesAsRole) + Villager, 1}},
+         {{StatAuthorityGames, 1}, {StatAuthorityWins, 1}}},
+        {"an authority game the werewolves won", Authority, WinnerWerewolves, 0, true, 2, {{StatTimesAttacked, 1}},
+         {{StatAuthorityGames, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deal(5, c.mode, Villager);
+        seat_standard();
+        init_game_stats();
+        init_records();
+        current_day = 6;
+        death_log.winner = c.winner;
+        players[c.slot].dead = c.dead ? 1 : 0;
+        for (const auto& [k, v] : c.during) game_stats[c.slot].counters[k] = v;
+        if (c.death_day >= 0) {
+            // Someone else's row first: only the slot's own row gives its day.
+            death_log_add(c.slot == 9 ? 10 : 9, 1, Executed);
+            death_log_add(c.slot, c.death_day, c.dead ? Executed : SurvivedWon);
+            death_log_add(c.slot, 7, SurvivedWon);  // a later row is not looked at
+        }
+        record_game_outcome();
+        accumulate_stats();
+        int32_t want[stats_counter_count] = {};
+        for (const auto& [k, v] : c.career) want[k] = v;
+        for (int k = 0; k < stats_counter_count; ++k) EXPECT_EQ(career_stats[c.slot].counters[k], want[k]) << "counter " << k;
+        if (c.mode == Authority) {
+            for (int i = 1; i < 16; ++i) EXPECT_TRUE(rows_are_zero(i, i)) << "row " << i;
+        }
+    }
+}
+
+TEST_F(RecordsTest, TotalsAddUpAndStopAtTheirColumns) {
+    struct Case {
+        int counter;
+        int32_t total, game, want;
+        const char* written;
+    };
+    const Case cases[] = {
+        {StatGames, 41, 1, 42, "0042"},
+        {StatGames, 9998, 1, 9999, "9999"},
+        {StatGames, 9999, 1, 9999, "9999"},
+        {StatWerewolvesDivined, 9990, 40, 9999, "9999"},
+        {StatDaysSurvived, 9999, 3, 10002, "010002"},  // six columns
+        {StatDaysSurvived, 999990, 20, 999999, "999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        game_mode = Arcade;
+        init_records();
+        init_game_stats();
+        career_stats[2].counters[c.counter] = c.total;
+        game_stats[2].counters[c.counter] = c.game;
+        accumulate_stats();
+        EXPECT_EQ(career_stats[2].counters[c.counter], c.want);
+        ASSERT_EQ(save_result_file(), S_OK);
+        const std::vector<std::string> lines = lines_of(read("result.txt"));
+        ASSERT_EQ(lines.size(), 17u);
+        const size_t at = c.counter == StatDaysSurvived ? 80 : 4 + 4 * size_t(c.counter);
+        EXPECT_EQ(lines[3].substr(at, std::strlen(c.written)), c.written);
+        for (int i = 1; i < 17; ++i) EXPECT_EQ(lines[i].size(), 98u) << "line " << i;
+    }
+    // A total already past its columns in memory is written capped, so the columns never move.
+    init_records();
+    career_stats[3].counters[StatLosses] = 123456;
+    career_stats[3].counters[StatDaysSurvived] = 2000000000;
+    career_stats[3].counters[StatWins] = -5;
+    ASSERT_EQ(save_result_file(), S_OK);
+    const std::string row = lines_of(read("result.txt"))[4];
+    EXPECT_EQ(row.size(), 98u);
+    EXPECT_EQ(row.substr(4 + 4 * StatLosses, 4), "9999");
+    EXPECT_EQ(row.substr(80, 6), "999999");
+    EXPECT_EQ(row.substr(4 + 4 * StatWins, 4), "0000");
+    init_records();
+    EXPECT_EQ(load_result_file(), S_OK);
+    EXPECT_EQ(career_stats[3].counters[StatLosses], 9999);
+}
+
+// --- Round trips ---
+
+TEST_F(RecordsTest, ResultTxtReadsBackWhatWasWritten) {
+    const std::string names[] = {sj("テイラート"), sj("ＡＢ１２"), ""};
+    for (const std::string& name : names) {
+        init_records();
+        std::snprintf(player_name, sizeof player_name, "%s", name.c_str());
+        for (int i = 0; i < 16; ++i)
+            for (int k = 0; k < stats_counter_count; ++k) career_stats[i].counters[k] = (i * 37 + k * 101) % 9999;
+        career_stats[4].counters[StatDaysSurvived] = 654321;
+        CharacterStats saved[16];
+        std::memcpy(saved, career_stats, sizeof saved);
+        ASSERT_EQ(save_result_file(), S_OK);
+
+        init_records();
+        EXPECT_EQ(load_result_file(), S_OK);
+        // An empty name reads back as the default name.
+        const std::string want = name.empty() ? taylor : name;
+        EXPECT_EQ(std::string(player_name), want);
+        EXPECT_EQ(std::string(career_stats[0].name), want);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(career_stats[i].id, i);
+            EXPECT_EQ(std::memcmp(career_stats[i].counters, saved[i].counters, sizeof saved[i].counters), 0) << "row " << i;
+        }
+        if (name.empty()) {
+            EXPECT_EQ(read("result.txt").substr(0, 2), "\r\n");
+        }
+    }
+}
+
+TEST_F(RecordsTest, SpecialRowsOfTheFilesReadAsTheyShould) {
+    // A name line and three rows: rows 0..2 are filled, the others keep what they held.
+    const std::vector<std::string> rows = numbered_rows();
+    write("result.txt", result_text(sj("ミカ"), {rows[0], rows[1], rows[2]}));
+    init_records();
+    career_stats[9].counters[StatGames] = 77;
+    load_result_file();
+    EXPECT_EQ(std::string(player_name), sj("ミカ"));
+    EXPECT_TRUE(rows_are_numbered(0, 2));
+    EXPECT_EQ(career_stats[9].counters[StatGames], 77);
+
+    // An empty first line gives the default name; the rows after it are read.
+    write("result.txt", result_text("", numbered_rows()));
+    init_records();
+    EXPECT_EQ(load_result_file(), S_OK);
+    EXPECT_EQ(std::string(player_name), taylor);
+    EXPECT_TRUE(rows_are_numbered(0, 15));
+
+    // An ending.txt of the winner alone: the winner, and every row as it was.
+    DeathLog before = last_game_result;
+    before.player[0] = 4;
+    before.day[0] = 1;
+    before.cause[0] = Executed;
+    before.role[0] = Werewolf;
+    last_game_result = before;
+    write("ending.txt", "02\r\n");
+    load_ending_file();
+    EXPECT_EQ(last_game_result.winner, WinnerWerewolves);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(last_game_result.player[k], before.player[k]);
+        EXPECT_EQ(last_game_result.day[k], before.day[k]);
+    }
+    EXPECT_EQ(std::memcmp(&death_log, &last_game_result, sizeof death_log), 0);
+}
+
+// --- Damaged files ---
+
+TEST_F(RecordsTest, DamagedResultFilesGiveTheDefaultsAndAreKeptAside) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool fine;         // read as the game writes it: nothing is kept aside
+        std::string name;  // the name in play afterwards
+        const char* rows;  // row_kinds() afterwards
+    };
+    const char* all_read = "nnnnnnnnnnnnnnnn";
+    const char* none_read = "0000000000000000";
+    const std::vector<std::string> rows = numbered_rows();
+    const std::string mika = sj("ミカ");
+    const std::string good = result_text(mika, rows);
+    std::vector<std::string> missing_row = rows;
+    missing_row.erase(missing_row.begin() + 9);
+    std::vector<std::string> letters = rows, negative = rows, wide = rows, swapped = rows;
+    letters[3][6] = 'x';
+    negative[4].replace(8, 4, "-001");
+    wide[5].replace(4, 4, "10000");  // a counter another copy wrote in full
+    std::swap(swapped[7], swapped[8]);
+    std::string huge_name;
+    for (int i = 0; i < 40000; ++i) huge_name += sj("ア");
+    const Case cases[] = {
+        {"the file as written", good, true, mika, all_read},
+        {"lines without CR", result_text(mika, rows, "\n"), true, mika, all_read},
+        {"lines ending in CR alone", result_text(mika, rows, "\r"), true, mika, all_read},
+        {"empty", "", true, taylor, none_read},
+        {"truncated in row 7", good.substr(0, 6 + 7 * 100 + 50), false, mika, "nnnnnnn000000000"},
+        {"a missing row", result_text(mika, missing_row), false, mika, "nnnnnnnnn0000000"},
+        {"letters in a number", result_text(mika, letters), false, mika, "nnn0nnnnnnnnnnnn"},
+        {"a negative counter", result_text(mika, negative), false, mika, "nnnn0nnnnnnnnnnn"},
+        {"a counter wider than its columns", result_text(mika, wide), false, mika, "nnnnn0nnnnnnnnnn"},
+        {"rows out of order", result_text(mika, swapped), false, mika, "nnnnnnn00nnnnnnn"},
+        {"a huge name", result_text(huge_name, rows), false, sj("アアアアア"), all_read},
+        {"a name with half a character at the cut", result_text("A" + sj("アアアアア"), rows), false,
+         "A" + sj("アアアア"), all_read},
+        {"a NUL byte in the name", result_text(std::string("AB\0CD", 5), rows), false, "AB", all_read},
+        {"a name and no rows", mika + "\r\n", false, mika, none_read},
+        {"words after the last row", good + "0016" + std::string(94, '0') + "\r\n", false, mika, all_read},
+        {"binary junk", std::string("\xff\xfe\x00\x01\x83\n\x00\x00 9999\t\x80", 15), false, "\xff\xfe", none_read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code e;
+        fs::remove(path("result.txt.bak"), e);
+        write("result.txt", c.bytes);
+        init_records();
+        EXPECT_EQ(load_result_file(), c.fine ? S_OK : E_FAIL);
+        EXPECT_EQ(std::string(player_name), c.name);
+        EXPECT_EQ(std::string(career_stats[0].name), c.name);
+        EXPECT_EQ(row_kinds(), c.rows);
+        EXPECT_EQ(read("result.txt"), c.bytes);  // reading changes nothing
+
+        // The next save keeps the old file whole beside the new one.
+        ASSERT_EQ(save_result_file(), S_OK);
+        EXPECT_EQ(read("result.txt.bak"), c.fine ? "<missing>" : c.bytes);
+        init_records();
+        EXPECT_EQ(load_result_file(), S_OK);
+        EXPECT_EQ(std::string(player_name), c.name);
+        EXPECT_EQ(row_kinds(), c.rows);
+        // Only the first save keeps a copy: the file now is the game's own.
+        fs::remove(path("result.txt.bak"), e);
+        ASSERT_EQ(save_result_file(), S_OK);
+        EXPECT_EQ(read("result.txt.bak"), "<missing>");
+        EXPECT_TRUE(stray_files().empty());
+    }
+}
+
+TEST_F(RecordsTest, DamagedEndingFilesMakeFreeRowsAndAreKeptAside) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool fine;
+        int winner;
+        std::vector<int> free;  // the free rows afterwards; every other row k is read as written below
+    };
+    // A good file: row k holds player k, attacked (k even) or executed on day k, role k % 6.
+    auto row_of = [](int k) { return death_row(k % 2 == 0 ? Attacked : Executed, k, k, k % 6); };
+    auto file = [&](const char* winner, std::vector<std::string> replaced = {}, const char* eol = "\r\n") {
+        std::string s = std::string(winner) + eol;
+        for (int k = 0; k < 16; ++k) {
+            std::string r = k < 12 ? row_of(k) : free_death_row;
+            if (k < int(replaced.size()) && !replaced[k].empty()) r = replaced[k];
+            s += r + eol;
+        }
+        return s;
+    };
+    const std::vector<int> last_four = {12, 13, 14, 15};
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const Case cases[] = {
+        {"the file as written", file("01"), true, WinnerVillage, last_four},
+        {"lines without CR", file("02", {}, "\n"), true, WinnerWerewolves, last_four},
+        {"a file without a game", file("00"), true, WinnerNone, last_four},
+        {"winner 3", file("03"), false, WinnerNone, last_four},
+        {"winner -1", file("-1"), false, WinnerNone, last_four},
+        {"a one-digit winner", file("1"), false, WinnerNone, last_four},
+        {"letters for the winner", file("ab"), false, WinnerNone, last_four},
+        {"player 12", file("01", {"", death_row(0, 12, 1, 0)}), false, WinnerVillage, {1, 12, 13, 14, 15}},
+        {"cause 4", file("01", {"", "", death_row(4, 2, 1, 0)}), false, WinnerVillage, {2, 12, 13, 14, 15}},
+        {"role 7", file("01", {"", "", "", death_row(1, 3, 1, 7)}), false, WinnerVillage, {3, 12, 13, 14, 15}},
+        {"a negative day", file("01", {"", "", "", "", death_row(1, 4, -1, 0)}), false, WinnerVillage,
+         {4, 12, 13, 14, 15}},
+        {"a cause of -1 with a player", file("01", {"-001000000000000"}), false, WinnerVillage, {0, 12, 13, 14, 15}},
+        {"letters in a row", file("01", {"", "", "00x1000200020002"}), false, WinnerVillage, {2, 12, 13, 14, 15}},
+        {"a short row", file("01", {"", "", "", "", "", "0001000500"}), false, WinnerVillage, {5, 12, 13, 14, 15}},
+        {"-000 for a zero", file("01", {"-000000000000000"}), false, WinnerVillage, {0, 12, 13, 14, 15}},
+        {"empty", "", true, WinnerNone, all},
+        {"words after the last row", file("01") + "0000000000000000\r\n", false, WinnerVillage, last_four},
+        {"binary junk", std::string("\x01\x00\xff", 3), false, WinnerNone, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code e;
+        fs::remove(path("ending.txt.bak"), e);
+        write("ending.txt", c.bytes);
+        init_records();
+        last_game_result.winner = WinnerNone;
+        EXPECT_EQ(load_ending_file(), c.fine ? S_OK : E_FAIL);
+        EXPECT_EQ(last_game_result.winner, c.winner);
+        for (int k = 0; k < 16; ++k) {
+            const bool is_free = std::find(c.free.begin(), c.free.end(), k) != c.free.end();
+            EXPECT_EQ(death_row_in_use(last_game_result, k), !is_free) << "row " << k;
+            if (is_free) {
+                EXPECT_EQ(last_game_result.player[k], -1) << "row " << k;
+                EXPECT_EQ(last_game_result.day[k], -1) << "row " << k;
+            } else {
+                EXPECT_EQ(last_game_result.player[k], k);
+                EXPECT_EQ(last_game_result.day[k], k);
+                EXPECT_EQ(last_game_result.cause[k], k % 2 == 0 ? Attacked : Executed);
+                EXPECT_EQ(last_game_result.role[k], k % 6);
+            }
+        }
+        EXPECT_EQ(std::memcmp(&death_log, &last_game_result, sizeof death_log), 0);
+        EXPECT_EQ(read("ending.txt"), c.bytes);
+
+        ASSERT_EQ(save_ending_file(), S_OK);
+        EXPECT_EQ(read("ending.txt.bak"), c.fine ? "<missing>" : c.bytes);
+        EXPECT_EQ(load_ending_file(), S_OK);
+    }
+}
+
+// A folder where a file should be, or a file that may not be read: the defaults, the folder or file
+// left alone, and nothing truncated.
+TEST_F(RecordsTest, FilesThatCannotBeReadAreLeftAlone) {
+    struct Case {
+        const char* what;
+        bool folder;  // else a file without read permission (not as root: root reads it anyway)
+    };
+    const Case cases[] = {{"a folder in its place", true}, {"no read permission", false}};
+    const std::string good_result = result_text(sj("ミカ"), numbered_rows());
+    const std::string good_ending = "01\r\n" + death_row(Attacked, 0, 0, FirstVictim) + "\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.folder && is_root()) continue;
+        std::error_code e;
+        for (const char* f : {"result.txt", "ending.txt", "result.txt.bak", "ending.txt.bak"}) fs::remove_all(path(f), e);
+        if (c.folder) {
+            fs::create_directory(path("result.txt"));
+            fs::create_directory(path("ending.txt"));
+        } else {
+            write("result.txt", good_result);
+            write("ending.txt", good_ending);
+            ::chmod(path("result.txt").c_str(), 0200);
+            ::chmod(path("ending.txt").c_str(), 0200);
+        }
+        init_records();
+        EXPECT_EQ(load_result_file(), E_FAIL);
+        EXPECT_EQ(std::string(player_name), taylor);
+        EXPECT_TRUE(rows_are_zero(0, 15));
+        EXPECT_EQ(load_ending_file(), E_FAIL);
+        EXPECT_EQ(last_game_result.winner, WinnerNone);
+
+        if (c.folder) {
+            // Not replaced, not moved: a save fails and memory stays.
+            career_stats[1].counters[StatGames] = 5;
+            EXPECT_EQ(save_result_file(), E_FAIL);
+            EXPECT_EQ(save_ending_file(), E_FAIL);
+            EXPECT_TRUE(fs::is_directory(path("result.txt")));
+            EXPECT_TRUE(fs::is_directory(path("ending.txt")));
+            EXPECT_EQ(career_stats[1].counters[StatGames], 5);
+        } else {
+            // The unreadable files are kept aside whole before they are replaced.
+            EXPECT_EQ(fs::file_size(path("result.txt")), good_result.size());
+            EXPECT_EQ(save_result_file(), S_OK);
+            EXPECT_EQ(save_ending_file(), S_OK);
+            ::chmod(path("result.txt.bak").c_str(), 0644);
+            ::chmod(path("ending.txt.bak").c_str(), 0644);
+            EXPECT_EQ(read("result.txt.bak"), good_result);
+            EXPECT_EQ(read("ending.txt.bak"), good_ending);
+        }
+        EXPECT_TRUE(stray_files().empty());
+    }
+}
+
+// Saves that cannot be made: reported, the old file whole, memory as it was, no temporary file left.
+TEST_F(RecordsTest, FailedSavesKeepTheOldFiles) {
+    struct Case {
+        const char* what;
+        int way;  // 0 the temporary file is blocked, 1 read-only files, 2 a read-only folder
+    };
+    const Case cases[] = {{"the temporary file cannot be made", 0}, {"read-only files", 1}, {"a read-only folder", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.way != 0 && is_root()) continue;  // root writes through permission bits
+        std::error_code e;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, e);
+        fs::remove_all(dir, e);
+        fs::create_directories(dir, e);
+        init_records();
+        ASSERT_EQ(save_result_file(), S_OK);
+        ASSERT_EQ(save_ending_file(), S_OK);
+        const std::string old_result = read("result.txt"), old_ending = read("ending.txt");
+        if (c.way == 0) {
+            block_temporary_file("result.txt");
+            block_temporary_file("ending.txt");
+        } else if (c.way == 1) {
+            ::chmod(path("result.txt").c_str(), 0444);
+            ::chmod(path("ending.txt").c_str(), 0444);
+        } else {
+            ::chmod(dir.c_str(), 0555);
+        }
+        career_stats[2].counters[StatWins] = 3;
+        std::snprintf(player_name, sizeof player_name, "%s", sj("ミカ").c_str());
+        death_log.winner = WinnerVillage;
+        EXPECT_EQ(save_result_file(), E_FAIL);
+        EXPECT_EQ(save_ending_file(), E_FAIL);
+        EXPECT_EQ(read("result.txt"), old_result);
+        EXPECT_EQ(read("ending.txt"), old_ending);
+        EXPECT_EQ(career_stats[2].counters[StatWins], 3);
+        EXPECT_EQ(std::string(player_name), sj("ミカ"));
+        EXPECT_EQ(last_game_result.winner, WinnerVillage);
+        for (const std::string& s : stray_files()) EXPECT_TRUE(fs::is_directory(path(s))) << s;  // only the blocks
+        ::chmod(dir.c_str(), 0755);
+    }
+}
+
+// A folder path through a regular file: nothing can be created there, as root neither.
+TEST_F(RecordsTest, AFolderThatIsAFileFailsEverySave) {
+    write("plain", "x");
+    set_records_folder((path("plain") + "/").c_str());
+    init_records();
+    EXPECT_EQ(load_result_file(), E_FAIL);  // cannot be read: the defaults
+    EXPECT_EQ(std::string(player_name), taylor);
+    EXPECT_EQ(save_result_file(), E_FAIL);
+    EXPECT_EQ(save_ending_file(), E_FAIL);
+    EXPECT_EQ(change_player_name(sj("ミカ").c_str()), E_FAIL);
+    EXPECT_EQ(std::string(player_name), sj("ミカ"));
+    EXPECT_EQ(read("plain"), "x");
+}
+
+// --- The Ending and the name change ---
+
+// The Ending reads ending.txt; when the game just finished is not in it, the game in memory is shown.
+TEST_F(RecordsTest, TheEndingShowsTheGameJustFinished) {
+    struct Case {
+        const char* what;
+        int way;  // 0 the save failed over an older game, 1 the file went missing, 2 a folder took its place
+    };
+    const Case cases[] = {{"the save failed over an older game", 0}, {"the file went missing", 1},
+                          {"a folder took its place", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code e;
+        fs::remove_all(dir, e);
+        fs::create_directories(dir, e);
+        set_records_folder((dir + "/").c_str());
+        // An older game on disk.
+        run_whole_game(3, FreePlay, FirstVictim);
+        const std::string older = read("ending.txt");
+        if (c.way == 0) block_temporary_file("ending.txt");
+        GameWatch w = run_whole_game(8, FreePlay, FirstVictim);
+        ASSERT_TRUE(w.finished);
+        const DeathLog finished = death_log;
+        EXPECT_NE(older, ending_text(finished));
+        if (c.way == 0) {
+            EXPECT_EQ(read("ending.txt"), older);
+        }
+        if (c.way == 1) fs::remove(path("ending.txt"));
+        if (c.way == 2) {
+            fs::remove(path("ending.txt"));
+            fs::create_directory(path("ending.txt"));
+        }
+        new_game();  // the death log is cleared before the Ending
+        load_ending_file();
+        EXPECT_EQ(std::memcmp(&death_log, &finished, sizeof finished), 0);
+        EXPECT_EQ(std::memcmp(&last_game_result, &finished, sizeof finished), 0);
+    }
+}
+
+TEST_F(RecordsTest, ANameChangeSavesAndReadsBack) {
+    struct Case {
+        const char* what;
+        std::string typed, stored, in_play;  // the typed name, the file's first line, the name in play
+    };
+    const Case cases[] = {
+        {"five characters", sj("テイラート"), sj("テイラート"), sj("テイラート")},
+        {"an empty name", "", "", taylor},
+        {"more than the name entry can type", sj("アイウエオカ"), sj("アイウエオ"), sj("アイウエオ")},
+        {"a line end in the name", "AB\r\nCD", "AB", "AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        init_records();
+        load_result_file();
+        career_stats[6].counters[StatWins] = 12;
+        EXPECT_EQ(change_player_name(c.typed.c_str()), S_OK);
+        const std::string text = read("result.txt");
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), c.stored);
+        EXPECT_EQ(std::string(player_name), c.in_play);
+        EXPECT_EQ(std::string(career_stats[0].name), c.in_play);
+        EXPECT_EQ(career_stats[6].counters[StatWins], 12);
+    }
+}
+
+TEST_F(RecordsTest, AFailedNameChangeKeepsTheNameAndTheStatistics) {
+    write("result.txt", result_text(sj("ミカ"), zero_rows()));
+    init_records();
+    load_result_file();
+    career_stats[6].counters[StatWins] = 12;  // a game since the file was read
+    block_temporary_file("result.txt");
+    EXPECT_EQ(change_player_name(sj("ユキ").c_str()), E_FAIL);
+    EXPECT_EQ(std::string(player_name), sj("ユキ"));
+    EXPECT_EQ(std::string(career_stats[0].name), sj("ユキ"));
+    EXPECT_EQ(career_stats[6].counters[StatWins], 12);
+    EXPECT_EQ(read("result.txt"), result_text(sj("ミカ"), zero_rows()));
+    // An empty name in play is the default name, as the reload would have made it.
+    EXPECT_EQ(change_player_name(""), E_FAIL);
+    EXPECT_EQ(std::string(player_name), taylor);
+}

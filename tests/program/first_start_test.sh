@@ -36,14 +36,14 @@ while [ "$i" -lt 12 ]; do           # down past the last row to the name's OK
     tap Down
     i=$((i + 1))
 done
-tap space               # the name is kept and saved
+tap space               # the name is kept and saved; the title menu is back with its cursor on スタート
 sleep 0.5
-tap Up space            # スタート (the cursor wraps from the first line to the last and back)
+tap space               # スタート
 sleep 1.5
 tap Down space          # フリープレイ
-sleep 0.3
+sleep 0.5
 tap Up space            # 初日犠牲者 (up from the first role wraps to the last)
-sleep 0.3
+sleep 0.5
 tap space               # はい
 sleep 2
 

@@ -124,7 +124,7 @@ void pretitle_enter() {
 void pretitle_draw() {
     begin_frame(96, 96, 96);
     draw_scene_name("PreTitle");
-    draw_sprite(backdrop_sprite, 0);
+    draw_backdrop();  // with the title cell: the sprite may still hold the cell it was set up with
     draw_sprite(logo_sprite, 0);
     draw_glyph_text(8, 460, credit_line, 1, 16, 16, 255, 255, 255, 255, 100.0f);
     draw_glyph_text(368, 460, credit_line_second, 1, 14, 9, 255, 255, 255, 255, 100.0f);

@@ -79,7 +79,9 @@ check "result.txt: the typed name on the first line" \
     "head -n 1 result.txt | tr -d '\r' | iconv -f CP932 -t UTF-8 | grep -qx 'あいう'"
 check "result.txt: 17 lines, each ending in CR LF" "[ \$(wc -l <result.txt) -eq 17 ] && [ \$(crlf_lines result.txt) -eq 17 ]"
 check "result.txt: 16 rows of 24 fixed-width numbers" "tail -n 16 result.txt | tr -d '\r' | grep -cE '^[0-9-]{98}\$' | grep -qx 16"
-check "result.txt: one game counted for the human" "tail -n 16 result.txt | head -n 1 | grep -q '^00000001'"
+check "result.txt: the game counted for the eleven who were not its first-day victim" \
+    "tail -n 16 result.txt | cut -c5-8 | grep -c '^0001\$' | grep -qx 11"
+check "result.txt: the human, the first-day victim, played no counted game" "tail -n 16 result.txt | grep -q '^00000000'"
 check "ending.txt: the winner, then 16 rows" "[ \$(wc -l <ending.txt) -eq 17 ] && [ \$(crlf_lines ending.txt) -eq 17 ]"
 check "ending.txt: the village or the werewolves won" "head -n 1 ending.txt | tr -d '\r' | grep -qxE '0[12]'"
 check "ending.txt: 16 rows of cause, player, day and role" "tail -n 16 ending.txt | tr -d '\r' | grep -cE '^[0-9-]{16}\$' | grep -qx 16"

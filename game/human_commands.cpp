@@ -27,15 +27,11 @@ static int action_of(int slot) {
 }
 
 // The choices still open on screen when the question is answered.
-static int cursor_of(int kind) {
-    const int w = find_window(MenuWindow, kind);
-    return w >= 0 ? message_windows[w].cursor : -1;
-}
 static int chosen_player() {
-    const int t = cursor_of(CharacterList);
+    const int t = menu_cursor(CharacterList);
     return is_player_slot(t) ? t : -1;
 }
-static int chosen_verdict() { return cursor_of(VerdictMenu) == 0 ? VerdictHuman : VerdictWerewolf; }
+static int chosen_verdict() { return menu_cursor(VerdictMenu) == 0 ? VerdictHuman : VerdictWerewolf; }
 
 // The human's turn is over: the talk goes on with what it queued.
 static void end_turn() {
@@ -242,7 +238,7 @@ void confirm_player_action(int slot) {
     }
     case ActionStartArcade: start_mode(Arcade, true); return;
     case ActionStartFreePlay: {
-        const int role = cursor_of(RoleMenu);  // read before the windows close
+        const int role = menu_cursor(RoleMenu);  // read before the windows close
         start_mode(FreePlay, true);
         chosen_role = role;
         return;
@@ -262,7 +258,7 @@ static void title_help() {
     if (find_window(MenuWindow, RoleMenu) >= 0) {
         open_system_message(message_role_menu_help, no_speaker, -1, -1, ActionNone);
     } else {
-        const int mode = cursor_of(ModeMenu);
+        const int mode = menu_cursor(ModeMenu);
         open_system_message(MessageModeHelp + (mode >= 0 ? mode : 0), no_speaker, -1, -1, ActionNone);
     }
 }

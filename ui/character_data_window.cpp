@@ -140,19 +140,7 @@ static void votes_page(MessageWindow& w, int s) {
 }
 
 void build_character_data_window(MessageWindow& w, int subject, int option) {
-    for (float& r : w.revealed) r = -1.0f;
-    w.text_origin[0] = 16;
-    w.text_origin[1] = 16;
-    w.text_origin[2] = 0;
-    w.text_complete = 0;
-    w.pos[0] = 368;
-    w.pos[1] = 16;
-    w.size[0] = 256;
-    w.size[1] = float(22 * (last_list_line + 1) + 32);
-    w.selectable = 0;
-    w.kind = 0;
-    w.cursor = 0;
-    w.last_cursor_index = 0;
+    place_page(w, 368, 16, 256, float(22 * (last_list_line + 1) + 32));
     // No such player or page: the window stays empty.
     if (!is_player_slot(subject) || !players[subject].in_game || option < 0 || option > 5) return;
 
@@ -169,20 +157,4 @@ void build_character_data_window(MessageWindow& w, int subject, int option) {
     case 5: votes_page(w, subject); break;
     default: break;
     }
-}
-
-void build_page_stand_in(MessageWindow& w) {
-    for (float& r : w.revealed) r = -1.0f;
-    w.text_origin[0] = 16;
-    w.text_origin[1] = 16;
-    w.text_origin[2] = 0;
-    w.text_complete = 0;
-    w.pos[0] = 64;
-    w.pos[1] = 64;
-    w.size[0] = 512;
-    w.size[1] = 256;
-    w.selectable = 0;
-    w.kind = 0;
-    w.cursor = 0;
-    w.last_cursor_index = 0;
 }

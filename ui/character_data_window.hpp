@@ -4,6 +4,3 @@
 struct MessageWindow;
 
 void build_character_data_window(MessageWindow& w, int subject, int option);
-
-// The plain page the data and records windows show until their own layouts are built.
-void build_page_stand_in(MessageWindow& w);

@@ -144,17 +144,12 @@ static void enable_ability_menu(MessageWindow& w) {
     }
 }
 
-static int list_cursor() {
-    const int list = find_window(MenuWindow, CharacterList);
-    return list >= 0 ? message_windows[list].cursor : -1;
-}
-
 // The human's own result on last night's target is picked out when that target is the one chosen.
 static void enable_verdict_menu(MessageWindow& w) {
     const PlayerState& h = human();
     const int d = current_day;
     if ((h.role != Seer && h.role != Medium) || d < 1 || d > 16) return;
-    const int t = list_cursor();
+    const int t = menu_cursor(CharacterList);
     if (!is_player_slot(t) || t != h.last_night_target[d - 1]) return;
     if (h.verdicts[t] < 0) set_class(w, 0, LineHighlighted);
     if (h.verdicts[t] > 0) set_class(w, 1, LineHighlighted);
@@ -357,7 +352,7 @@ static bool decide(int slot, int kind) {
             medium_statement();
         break;
     case VerdictMenu:
-        ask(MessageConfirmStatement, list_cursor(), line == 0 ? -1 : 1, w.action);
+        ask(MessageConfirmStatement, menu_cursor(CharacterList), line == 0 ? -1 : 1, w.action);
         break;
     case TargetMenu:
         if (line == TargetVote) open_list(w.action == ActionVoteNow ? ActionVoteNow : ActionSetVote);

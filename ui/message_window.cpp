@@ -206,3 +206,24 @@ void fill_alive_flags(int32_t* classes, int first) {
         if (first + i >= 0 && first + i < window_class_count) classes[first + i] = player_is_alive(i) ? LineNormal : LineDead;
     }
 }
+
+int menu_cursor(int kind) {
+    const int slot = find_window(MenuWindow, kind);
+    return slot >= 0 ? message_windows[slot].cursor : -1;
+}
+
+void place_page(MessageWindow& w, float x, float y, float width, float height) {
+    for (float& r : w.revealed) r = -1.0f;
+    w.pos[0] = x;
+    w.pos[1] = y;
+    w.size[0] = width;
+    w.size[1] = height;
+    w.text_origin[0] = 16;
+    w.text_origin[1] = 16;
+    w.text_origin[2] = 0;
+    w.text_complete = 0;
+    w.selectable = 0;
+    w.kind = 0;
+    w.cursor = 0;
+    w.last_cursor_index = 0;
+}

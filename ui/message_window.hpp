@@ -92,6 +92,11 @@ void close_all_windows();
 void close_focused_window();
 int window_exists(int role, int kind);
 int find_window(int role, int kind);
+// The cursor of the open menu of the kind, -1 when none is open.
+int menu_cursor(int kind);
+// The body every page shares (the character data and records windows): its place, not selectable,
+// its lines shown whole at once.
+void place_page(MessageWindow& w, float x, float y, float width, float height);
 void enable_all_items(int slot);
 void fill_alive_flags(int32_t* classes, int first);
 

@@ -164,19 +164,7 @@ static void last_game_page_lines(MessageWindow& w) {
 }
 
 void build_records_window(MessageWindow& w, int option) {
-    for (float& r : w.revealed) r = -1.0f;
-    w.pos[0] = 176;
-    w.pos[1] = 16;
-    w.size[0] = 448;
-    w.size[1] = 320;
-    w.text_origin[0] = 16;
-    w.text_origin[1] = 16;
-    w.text_origin[2] = 0;
-    w.text_complete = 0;
-    w.selectable = 0;
-    w.kind = 0;
-    w.cursor = 0;
-    w.last_cursor_index = 0;
+    place_page(w, 176, 16, 448, 320);
     switch (option) {
     case 0:
     case 1:

@@ -106,11 +106,6 @@ void build_title_menu(MessageWindow& w, int kind) {
     if (kind == TitleMenu && !last_game_exists()) w.line_colour_class[TitleLastGame] = LineDisabled;
 }
 
-static int cursor_of(int kind) {
-    const int slot = find_window(MenuWindow, kind);
-    return slot >= 0 ? message_windows[slot].cursor : 0;
-}
-
 static void close_system_messages() { close_windows_of_role(SystemMessageWindow, 0); }
 
 static void help_text(int id) { open_system_message(id, no_speaker, -1, -1, ActionNone); }
@@ -183,7 +178,7 @@ static void cancel_on_title(int kind) {
     close_focused_window();
     close_system_messages();
     close_windows_of_role(CharacterDataWindow, 0);
-    const int mode_help = MessageModeHelp + cursor_of(ModeMenu);
+    const int mode_help = MessageModeHelp + (menu_cursor(ModeMenu) >= 0 ? menu_cursor(ModeMenu) : 0);
     switch (kind) {
     case ModeMenu:
         open_menu(ModeMenu, 1, ModeQuitLine, ActionNone);
@@ -244,7 +239,7 @@ static void confirm_name() {
 
 static void decide_on_pretitle(int kind) {
     if (kind != TitleMenu) return;
-    switch (cursor_of(TitleMenu)) {
+    switch (menu_cursor(TitleMenu)) {
     case TitleStart: fade_to_next_scene(); break;
     case TitleName:
         std::memset(name_entry, 0, sizeof name_entry);
@@ -366,7 +361,7 @@ static void cancel(int slot, int kind) {
     case KanaGrid: erase_kana(slot); break;
     case NameOk: {
         play_sound(CancelSound);
-        const int cursor = cursor_of(KanaGrid);
+        const int cursor = menu_cursor(KanaGrid) >= 0 ? menu_cursor(KanaGrid) : 0;
         close_all_windows();
         open_name_entry(cursor);
         break;

@@ -21,4 +21,3 @@ static int32_t blank_scene(uint8_t self, uint16_t grey) {
 int32_t loading_update() { return blank_scene(Loading, 0); }
 int32_t title_update() { return blank_scene(Title, 96); }
 int32_t pretitle_update() { return blank_scene(PreTitle, 96); }
-int32_t ending_update() { return blank_scene(Ending, 96); }

@@ -5,6 +5,7 @@
 
 #include "data/placeholder_codes.hpp"
 #include "data/text_tables.hpp"
+#include "game/ending_scene.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "platform/encoding.hpp"
@@ -97,10 +98,10 @@ static void put_value(LineBuilder& b, char a, char c, int speaker, int x, int y,
     case 'E' << 8 | 'N': put(b, name_of(speaker)); break;
     case 'E' << 8 | 'D':
     case 'E' << 8 | 'J': {
-        // The last row of the speaker's wins.
+        // The last row of the speaker's wins; free rows, and rows holding values no game writes, name nobody.
         int row = -1;
         for (int k = 0; k < 16; ++k) {
-            if (death_log.player[k] != -1 && death_log.player[k] == speaker) row = k;
+            if (death_log_row_shown(death_log, k) && death_log.player[k] == speaker) row = k;
         }
         if (row < 0) break;
         if (c == 'D') {

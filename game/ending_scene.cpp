@@ -40,9 +40,10 @@ struct TimelineJump {
 static constexpr TimelineJump jumps[6] = {{10, 170, 180},  {190, 230, 240}, {250, 380, 390},
                                           {400, 405, 420}, {430, 560, 570}, {580, 590, 600}};
 
-// The credit lines, in the characters the glyph sheets hold; drawn first, so the backdrop lies over them.
-static const char credit_line[] = "(C) quorlith team";
-static const char title_line[] = "quorlith bramsele meldo 3";
+// The pre-title screen's credit lines, the first without its version, in the characters the glyph
+// sheets hold; drawn first, so the backdrop lies over them.
+static const char ending_credit_title[] = "quorlith 3";
+static const char ending_credit_makers[] = "(C) 2026 the quorlith team";
 
 bool ending_has_last_game() { return death_log.winner == WinnerVillage || death_log.winner == WinnerWerewolves; }
 
@@ -200,8 +201,8 @@ int32_t ending_update() {
 void ending_draw() {
     begin_frame(96, 96, 96);
     if (debug_display) draw_text(0, 0, 160, 16, "Ending", argb(255, 255, 0, 0));
-    draw_glyph_text(8, 460, credit_line, 1, 16, 16, 255, 255, 255, 255, 100.0f);
-    draw_glyph_text(368, 460, title_line, 1, 14, 9, 255, 255, 255, 255, 100.0f);
+    draw_glyph_text(8, 460, ending_credit_title, 1, 16, 16, 255, 255, 255, 255, 100.0f);
+    draw_glyph_text(368, 460, ending_credit_makers, 1, 14, 9, 255, 255, 255, 255, 100.0f);
     draw_backdrop();
     draw_portraits();
     draw_message_windows();

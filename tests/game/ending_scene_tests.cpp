@@ -278,6 +278,9 @@ TEST_F(EndingTest, ACardsPortraitFadesInDimsAndLeaves) {
     run_until(1, 0, 360 + 420);
     tick(0);
     EXPECT_EQ(p.portrait_effect, EffectDim);
+    run_until(1, 0, 360 + 430);
+    EXPECT_EQ(p.portrait.red, 95) << "dimmed under its fate";
+    EXPECT_EQ(p.portrait.alpha, 255);
     run_until(1, 0, 360 + 570);
     tick(0);
     EXPECT_EQ(p.portrait_effect, EffectLeave);

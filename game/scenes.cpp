@@ -223,13 +223,3 @@ int32_t title_update() {
     if (scene_left(Title)) scene_leave_noop();
     return 0;
 }
-
-// Not yet built: the Ending keeps the scene contract and draws an empty frame.
-int32_t ending_update() {
-    scene_entered();
-    begin_frame(96, 96, 96);
-    fade_draw();
-    end_frame();
-    scene_left(Ending);
-    return 0;
-}

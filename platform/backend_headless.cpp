@@ -36,6 +36,8 @@ int headless_quad_count = 0;
 LoggedFill headless_fills[quad_log_capacity];
 int headless_fill_count = 0;
 char headless_last_text[256];
+LoggedText headless_texts[text_log_capacity];
+int headless_text_count = 0;
 
 void headless_reset() {
     headless_counts = HeadlessCounts{};
@@ -50,6 +52,7 @@ void headless_reset() {
     headless_quad_count = 0;
     headless_fill_count = 0;
     headless_last_text[0] = '\0';
+    headless_text_count = 0;
 }
 
 bool backend_init() { return true; }
@@ -126,6 +129,7 @@ void backend_clear(uint8_t, uint8_t, uint8_t) {
     ++headless_counts.clears;
     headless_quad_count = 0;
     headless_fill_count = 0;
+    headless_text_count = 0;
 }
 
 void backend_draw_quad(Texture* texture, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
@@ -143,9 +147,15 @@ void backend_fill_rect(int x, int y, int w, int h, uint32_t argb) {
 }
 bool backend_open_font(int) { return true; }
 void backend_close_font() {}
-void backend_draw_text(int, int, int, int, const char* text, uint32_t) {
+void backend_draw_text(int left, int top, int right, int bottom, const char* text, uint32_t argb) {
     ++headless_counts.texts;
     std::snprintf(headless_last_text, sizeof headless_last_text, "%s", text);
+    if (headless_text_count < text_log_capacity) {
+        LoggedText& t = headless_texts[headless_text_count];
+        t = LoggedText{left, top, right, bottom, argb, {}};
+        std::snprintf(t.text, sizeof t.text, "%s", text);
+    }
+    ++headless_text_count;
 }
 void backend_present() { ++headless_counts.presents; }
 void backend_capture_next_frame(uint32_t*) {}

@@ -40,4 +40,14 @@ extern LoggedFill headless_fills[quad_log_capacity];
 extern int headless_fill_count;  // since the last clear
 extern char headless_last_text[256];
 
+// The font texts of the current frame, in draw order (the first text_log_capacity of them).
+struct LoggedText {
+    int left, top, right, bottom;
+    uint32_t argb;
+    char text[64];  // cut to 63 bytes
+};
+constexpr int text_log_capacity = 1024;
+extern LoggedText headless_texts[text_log_capacity];
+extern int headless_text_count;  // texts drawn since the last clear
+
 void headless_reset();

@@ -85,7 +85,8 @@ struct BatchEntry {
 };
 
 constexpr int batch_capacity = 8192;
-constexpr int batch_text_capacity = 256;
+// The debug overlay writes about 340 texts a frame (its player rows and the death log).
+constexpr int batch_text_capacity = 512;
 constexpr int batch_text_bytes = 256;
 
 static BatchEntry batch[batch_capacity];

@@ -5,6 +5,7 @@
 
 #include "data/placeholder_codes.hpp"
 #include "data/text_tables.hpp"
+#include "game/ending_scene.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"

@@ -57,11 +57,13 @@ while [ "$(date +%s)" -lt "$end" ] && ! [ -s ending.txt ]; do
 done
 [ -s ending.txt ] || { echo "the game did not end within its time"; exit 1; }
 
-# The Ending, with Decide now and then, until the title screen comes back.
-end=$(($(date +%s) + 90))
+# The Ending with Skip held, until the title screen comes back.
+end=$(($(date +%s) + 30))
 while [ "$(date +%s)" -lt "$end" ]; do
-    tap space
-    sleep 0.5
+    xdotool keydown ctrl
+    sleep 1
+    xdotool keyup ctrl
+    sleep 0.05
 done
 
 kill "$game_pid"

@@ -50,6 +50,7 @@ bench: build
 	@$(BUILD)/bench/frame_bench
 	@$(BUILD)/bench/game_bench
 	@sh bench/start_times.sh $(BUILD) 7
+	@$(BUILD)/bench/village_report 1000
 
 clean:
 	@rm -rf $(BUILD) build-sanitize build-fuzz

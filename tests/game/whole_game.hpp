@@ -102,6 +102,9 @@ struct GameWatch {
     bool finished = false;  // the Ending scene was requested
     std::vector<std::string> faults;
     int last_step = -1;
+    int last_theme = -1;
+    bool human_beliefs_taken = false;
+    int32_t human_trust[16] = {}, human_guesses[16] = {};
 };
 
 inline void watch_fault(GameWatch& w, const char* what, int a = 0, int b = 0) {
@@ -111,6 +114,59 @@ inline void watch_fault(GameWatch& w, const char* what, int a = 0, int b = 0) {
 }
 
 // Runs after every tick: a line that has just been opened is looked at once.
+// A result line: the seer's or medium's tag, and whether it calls the player black.
+inline bool result_tag(int tag, bool& seer, bool& black) {
+    seer = tag == TagSeerWhite || tag == TagSeerBlack;
+    black = tag == TagSeerBlack || tag == TagMediumBlack;
+    return seer || tag == TagMediumWhite || tag == TagMediumBlack;
+}
+
+// At every line shown: a true seer or medium among the computer players states what it saw; a lying
+// werewolf never calls its partner black; every werewolf still knows its partner; the human's own trust
+// and guesses stay as they were dealt.
+inline void watch_results_and_beliefs(GameWatch& w, const TalkMessage& m) {
+    const int s = m.owner, t = m.tx;
+    bool seer = false, black = false;
+    if (is_player_slot(s) && is_player_slot(t) && players[s].is_computer && result_tag(m.prpty, seer, black)) {
+        const int role = players[s].role;
+        if ((seer && role == Seer) || (!seer && role == Medium)) {
+            if (black != (players[t].role == Werewolf)) watch_fault(w, "a true result line states what it did not see", s, t);
+            if (players[s].verdicts[t] != (black ? VerdictWerewolf : VerdictHuman))
+                watch_fault(w, "a result line is not the speaker's own verdict", s, t);
+        }
+        if (role == Werewolf && black && t == players[s].partner) watch_fault(w, "a werewolf calls its partner black", s, t);
+    }
+    for (int i = 0; i < player_slot_count; ++i) {
+        const int p = players[i].partner;
+        if (players[i].in_game && players[i].role == Werewolf && is_player_slot(p) && players[i].role_guess[p] != GuessWerewolf)
+            watch_fault(w, "a werewolf no longer takes its partner for a werewolf", i, p);
+    }
+    const PlayerState& h = players[human_slot];
+    if (!w.human_beliefs_taken) {
+        for (int j = 0; j < 16; ++j) w.human_trust[j] = h.trust[j], w.human_guesses[j] = h.role_guess[j];
+        w.human_beliefs_taken = true;
+    }
+    for (int j = 0; j < 16; ++j)
+        if (h.trust[j] != w.human_trust[j] || h.role_guess[j] != w.human_guesses[j]) {
+            watch_fault(w, "the human's own trust or guesses changed", j);
+            break;
+        }
+}
+
+// When the reports of a day are over: if a computer claimant was alive, one of the claimants reported.
+inline void watch_reports(GameWatch& w) {
+    if (w.last_theme == ThemeReports && theme != ThemeReports && current_day >= 2) {
+        bool claimant_alive = false, reported = false;
+        for (int i = 0; i < player_slot_count; ++i) {
+            if (players[i].claimed_role == -1) continue;
+            if (player_is_alive(i) && players[i].is_computer) claimant_alive = true;
+            if (reported_today[i]) reported = true;
+        }
+        if (claimant_alive && !reported) watch_fault(w, "a day's reports passed with no claimant reporting");
+    }
+    w.last_theme = theme;
+}
+
 inline void watch_tick(GameWatch& w) {
     int step = game_step.value;
     if (step == 4 && w.last_step != 4 && game_phase != Finished) {
@@ -136,7 +192,9 @@ inline void watch_tick(GameWatch& w) {
                     break;
                 }
         }
+        watch_results_and_beliefs(w, m);
     }
+    watch_reports(w);
     w.last_step = step;
 }
 

@@ -95,10 +95,11 @@ static int last_night_target_of(int p) {
     return is_player_slot(t) ? t : -1;
 }
 
-// The player executed yesterday, -1 when there is none (nobody is executed on the prologue day).
+// The player executed yesterday, -1 when there is none. The prologue day has no vote, so on day 1
+// nobody has been executed yet, whatever the table holds.
 static int executed_yesterday() {
     int n = last_night_index();
-    if (n == -1) return -1;
+    if (n < 1) return -1;
     int t = executed_by_day[n];
     return is_player_slot(t) ? t : -1;
 }

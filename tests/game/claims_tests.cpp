@@ -6,6 +6,7 @@
 
 #include "game/ai/claims.hpp"
 #include "game/ai/come_out.hpp"
+#include "game/themes.hpp"
 #include "platform/random.hpp"
 #include "tests/game/village_fixture.hpp"
 
@@ -268,6 +269,22 @@ TEST_F(ClaimsTest, NothingToReportStillHandsTheTurnOn) {
             EXPECT_EQ(reported_today[c.p], 1) << c.what;
         }
     }
+}
+
+// In the report round the narrator's hand-over brings the next claimant's turn.
+TEST_F(ClaimsTest, ReportRoundGoesOnPastAClaimantWithNothingToSay) {
+    claimed(seer, Seer);     // has judged everyone: nothing to say
+    claimed(medium, Medium);
+    result(medium, 9, VerdictWerewolf);
+    for (int i = 0; i < 12; ++i)
+        if (i != seer && i != medium) a_f[i] = 1;
+    ASSERT_EQ(announce_result(seer), 1);
+    ASSERT_EQ(queued_lines().size(), 1u);
+    current_message = talk_queue[0];
+    talk_queue_clear();
+    theme_reports();
+    EXPECT_EQ(queued_lines(), std::vector<QueuedLine>{line(277, medium, 9, TagMediumBlack)});
+    EXPECT_EQ(reported_today[medium], 1);
 }
 
 // What a medium's reading tells it about the seer claimants that called the executed player black.

@@ -2,9 +2,13 @@
 
 #include "game/ai/beliefs.hpp"
 #include "game/ai/come_out.hpp"
+#include "game/ai/night_choices.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
+#include "game/records.hpp"
 #include "game/talk_queue.hpp"
+#include "game/turns.hpp"
+#include "platform/random.hpp"
 
 void record_claim(int player, int role) {
     if (!is_player_slot(player)) return;
@@ -12,24 +16,6 @@ void record_claim(int player, int role) {
     if (role == Seer) seer_claim_order[player] = count_seer_claims();
     if (role == Medium) medium_claim_order[player] = count_medium_claims();
 }
-
-// Not yet built: a computer player's seer claim and first result. Nobody claims yet (try_claim).
-void claim_seer(int) {}
-
-// Not yet built: a computer player's medium claim and first result.
-void claim_medium(int) {}
-
-// Not yet built: the daily results of computer claimants; an unclaimed player has none.
-int announce_result(int player) {
-    if (!is_player_slot(player) || players[player].claimed_role == -1) return 0;
-    return 0;
-}
-
-// Not yet built: the seer claimant's daily result.
-void announce_seer_result(int) {}
-
-// Not yet built: the medium claimant's daily result.
-void announce_medium_result(int) {}
 
 // The claim lines by ClaimReason; a reason that does not apply to the role gives the plain claim.
 static const int seer_claim_lines[10] = {32, 36, 35, 37, 33, 32, 32, 34, 32, 32};
@@ -90,16 +76,205 @@ void human_medium_statement(int p, int t, int tag) {
     human_reported(p);
 }
 
-// Not yet built: a false seer's invented target and result.
-void fake_seer_choice(int) {}
-
-// Not yet built: a false medium's invented result.
-void fake_medium_result(int) {}
-
 int count_black_results_given(int player) {
     if (!is_player_slot(player)) return 0;
     int n = 0;
     for (int i = 0; i < player_slot_count; ++i)
         if (players[i].in_game && players[player].black_announced[i]) ++n;
     return n;
+}
+
+// Last night's target of p: the night before today. There is none on the prologue day, and a stored
+// -1 (or anything that is not a slot) means no result.
+static int last_night_index() { return current_day - 1 >= 0 && current_day - 1 < 16 ? current_day - 1 : -1; }
+
+static int last_night_target_of(int p) {
+    int n = last_night_index();
+    if (n == -1) return -1;
+    int t = players[p].last_night_target[n];
+    return is_player_slot(t) ? t : -1;
+}
+
+// The player executed yesterday, -1 when there is none. The prologue day has no vote, so on day 1
+// nobody has been executed yet, whatever the table holds.
+static int executed_yesterday() {
+    int n = last_night_index();
+    if (n < 1) return -1;
+    int t = executed_by_day[n];
+    return is_player_slot(t) ? t : -1;
+}
+
+// The seer's result line on t: Human 259, Werewolf 261 (which marks t as announced black); none for
+// no result. Returns the queue slot, -1 when nothing was queued.
+static int say_seer_result(int p, int t, int white_tag, int black_tag) {
+    PlayerState& me = players[p];
+    if (me.verdicts[t] == VerdictHuman) return say_about_tagged(p, 259, t, white_tag, 0, 0);
+    if (me.verdicts[t] == VerdictWerewolf) {
+        me.black_announced[t] = 1;
+        return say_about_tagged(p, 261, t, black_tag, 0, 0);
+    }
+    return -1;
+}
+
+static int say_medium_result(int p, int t, int white_tag, int black_tag) {
+    PlayerState& me = players[p];
+    if (me.verdicts[t] == VerdictHuman) return say_about_tagged(p, 271, t, white_tag, 0, 0);
+    if (me.verdicts[t] == VerdictWerewolf) {
+        me.black_announced[t] = 1;
+        return say_about_tagged(p, 277, t, black_tag, 0, 0);
+    }
+    return -1;
+}
+
+void claim_seer(int p) {
+    if (!is_player_slot(p)) return;
+    PlayerState& me = players[p];
+    if (me.role != Seer && last_night_target_of(p) == -1) fake_seer_choice(p);
+    const int t = last_night_target_of(p);
+    if (me.claim_reason == Plain) me.claim_reason = claim_situation(p, Seer);
+    if (t != -1) me.announced_verdicts[t] = me.verdicts[t];
+    say_tagged(p, claim_line(Seer, me.claim_reason), TagSeerClaimed, 0, 0);
+    if (t != -1) say_seer_result(p, t, result_tag(p, TagSeerWhite), result_tag(p, TagSeerBlack));
+    record_claim(p, Seer);
+    update_beliefs_on_seer_claim(p);
+}
+
+void claim_medium(int p) {
+    if (!is_player_slot(p)) return;
+    PlayerState& me = players[p];
+    if (me.role != Medium && last_night_target_of(p) == -1) fake_medium_result(p);
+    const int t = last_night_target_of(p);
+    if (me.claim_reason == Plain) me.claim_reason = claim_situation(p, Medium);
+    say_tagged(p, claim_line(Medium, me.claim_reason), TagMediumClaimed, 0, 0);
+    if (t != -1) me.announced_verdicts[t] = me.verdicts[t];
+    if (current_day == 1)
+        say(p, 47, 0, 0);  // the first victim's reading is not told: nobody has been executed yet
+    else if (t != -1)
+        say_medium_result(p, t, result_tag(p, TagMediumWhite), result_tag(p, TagMediumBlack));
+    record_claim(p, Medium);
+    update_beliefs_on_medium_claim(p);
+}
+
+// Both return the slot of the result line, -1 when none was queued.
+static int seer_result_of_last_night(int p) {
+    PlayerState& me = players[p];
+    if (me.role != Seer && last_night_target_of(p) == -1) fake_seer_choice(p);
+    const int t = last_night_target_of(p);
+    if (t == -1) return -1;
+    me.announced_verdicts[t] = me.verdicts[t];
+    int slot = say_seer_result(p, t, TagSeerWhite, TagSeerBlack);
+    // Only a daily black result on a real werewolf counts as the madman's hit, not one told with the claim.
+    if (me.verdicts[t] == VerdictWerewolf && me.role == Madman && players[t].role == Werewolf)
+        game_stats[p].counters[StatMadmanBlackHits] = 1;
+    update_beliefs_on_seer_result(p, t, me.verdicts[t]);
+    return slot;
+}
+
+// The medium's reading tells it which seer claimant lied about t. A werewolf knows its partner and
+// keeps that guess whatever it hears.
+static void medium_judges_black_callers(int p, int t) {
+    PlayerState& me = players[p];
+    for (int q = 0; q < player_slot_count; ++q) {
+        if (players[t].black_called_by[q] != 1) continue;
+        int g = me.role_guess[q];
+        if (g != GuessNone && g != GuessFake && g != GuessGenuine) continue;
+        if (me.role == Werewolf) {
+            if (q == me.partner) continue;
+            me.role_guess[q] = t == me.partner ? GuessGenuine : GuessMadman;
+        } else if (me.role == Medium) {
+            me.role_guess[q] = me.verdicts[t] == VerdictWerewolf ? GuessGenuine : GuessFake;
+        }
+    }
+}
+
+static int medium_result_of_last_night(int p) {
+    PlayerState& me = players[p];
+    if (me.role != Medium && last_night_target_of(p) == -1) fake_medium_result(p);
+    const int t = last_night_target_of(p);
+    if (t == -1) return -1;
+    me.announced_verdicts[t] = me.verdicts[t];
+    int slot = say_medium_result(p, t, TagMediumWhite, TagMediumBlack);
+    if (me.verdicts[t] != VerdictNone) medium_judges_black_callers(p, t);
+    update_beliefs_on_medium_result(p, t, me.verdicts[t]);
+    return slot;
+}
+
+void announce_seer_result(int p) {
+    if (is_player_slot(p)) seer_result_of_last_night(p);
+}
+
+void announce_medium_result(int p) {
+    if (is_player_slot(p)) medium_result_of_last_night(p);
+}
+
+int announce_result(int p) {
+    if (!is_player_slot(p) || players[p].claimed_role == -1) return 0;
+    int slot = -1;
+    if (players[p].claimed_role == Seer) slot = seer_result_of_last_night(p);
+    if (players[p].claimed_role == Medium) slot = medium_result_of_last_night(p);
+    a_f[p] = 1;
+    reported_today[p] = 1;
+    // With nothing to report the turn still passes on, so the other claimants get theirs.
+    if (slot == -1) hand_over(-1, theme == ThemeDiscussion ? TagNextSpeaker : TagNextTurn);
+    return 1;
+}
+
+// One cell of the invented-result tables. n 0 draws nothing and gives Human; otherwise rand() % n is
+// drawn once and 0 gives Werewolf, or, in a mostly-black cell, gives Human.
+struct InventedOdds {
+    int n;
+    bool mostly_black;
+};
+
+// By persona column, black results already given (0 or 1; two or more give only Human) and day index
+// 1, 2, 3, 4 or more: a false seer calls black more readily as the days go by, a false medium never
+// on the first day.
+static const InventedOdds fake_seer_odds[3][2][4] = {
+    {{{3, false}, {2, false}, {3, true}, {3, true}}, {{0, false}, {5, false}, {3, false}, {2, false}}},
+    {{{4, false}, {3, false}, {2, false}, {2, false}}, {{0, false}, {10, false}, {4, false}, {3, false}}},
+    {{{10, false}, {5, false}, {3, false}, {3, false}}, {{0, false}, {20, false}, {10, false}, {5, false}}},
+};
+
+static const InventedOdds fake_medium_odds[3][2][4] = {
+    {{{0, false}, {5, false}, {3, false}, {2, true}}, {{0, false}, {0, false}, {50, false}, {50, false}}},
+    {{{0, false}, {10, false}, {5, false}, {2, true}}, {{0, false}, {0, false}, {100, false}, {100, false}}},
+    {{{0, false}, {20, false}, {10, false}, {5, true}}, {{0, false}, {0, false}, {0, false}, {0, false}}},
+};
+
+// The invented verdict on t. Someone the liar takes for a werewolf or the madman is called Human, and
+// a werewolf never calls its partner black.
+static int invented_verdict(int p, int t, const InventedOdds (&odds)[3][2][4]) {
+    const PlayerState& me = players[p];
+    if (me.role_guess[t] == GuessWerewolf || me.role_guess[t] == GuessMadman) return VerdictHuman;
+    if (me.role == Werewolf && t == me.partner) return VerdictHuman;
+    int column = -1;
+    for (int c = 0; c < 3; ++c)
+        if (persona_in_group(p, 3 + c)) column = c;
+    const int b = count_black_results_given(p);
+    const int d = current_day;
+    if (column == -1 || b >= 2 || d < 1) return VerdictHuman;
+    const InventedOdds& cell = odds[column][b][d < 4 ? d - 1 : 3];
+    if (cell.n == 0) return VerdictHuman;
+    bool hit = game_rand() % cell.n == 0;
+    return hit != cell.mostly_black ? VerdictWerewolf : VerdictHuman;
+}
+
+void fake_seer_choice(int p) {
+    if (!is_player_slot(p)) return;
+    const int n = last_night_index();
+    if (n == -1) return;  // no night has passed yet
+    const int t = pick_talkative_unjudged(p);
+    players[p].last_night_target[n] = t;
+    if (t == -1) return;
+    players[p].verdicts[t] = invented_verdict(p, t, fake_seer_odds);
+}
+
+void fake_medium_result(int p) {
+    if (!is_player_slot(p)) return;
+    const int n = last_night_index();
+    if (n == -1) return;
+    const int t = executed_yesterday();
+    players[p].last_night_target[n] = t;
+    if (t == -1) return;
+    players[p].verdicts[t] = invented_verdict(p, t, fake_medium_odds);
 }

@@ -96,6 +96,29 @@ static void claimant_doubts_rivals(int s, int claimed, int delta) {
     }
 }
 
+// A listener that holds the claimed role, or claims it too: the true holder knows the claim is false
+// (and the more so when it has a rival claim of its own to defend); a fellow claimant takes a second
+// claim for false, and one among more for genuine. Returns whether the listener was one of them.
+static bool rival_hears_claim(int v, int s, int role, int claims) {
+    const PlayerState& me = players[v];
+    if (me.role == role) {
+        if (claims == 2 && me.claimed_role == role)
+            adjust_trust(v, s, by_column(v, -30, -25, -20));
+        else
+            adjust_trust(v, s, by_column(v, -15, -10, -5));
+        set_guess(v, s, GuessFake);
+        return true;
+    }
+    if (me.claimed_role != role) return false;
+    if (claims == 1) {
+        set_guess(v, s, GuessFake);
+    } else {
+        adjust_trust(v, s, by_column(v, -15, -10, -5));
+        set_guess(v, s, GuessGenuine);
+    }
+    return true;
+}
+
 void update_beliefs_on_seer_claim(int s) {
     if (!is_player_slot(s)) return;
     claimant_doubts_rivals(s, Seer, -30);
@@ -107,20 +130,8 @@ void update_beliefs_on_seer_claim(int s) {
         claim_known_by_role(v, s, Seer);
         claim_quirks(v, s, Seer);
 
-        if (me.role == Seer) {
-            if (seers == 2 && me.claimed_role == Seer)
-                adjust_trust(v, s, by_column(v, -30, -25, -20));
-            else
-                adjust_trust(v, s, by_column(v, -15, -10, -5));
-            set_guess(v, s, GuessFake);
-        } else if (me.claimed_role == Seer) {
-            if (seers == 1) {
-                set_guess(v, s, GuessFake);
-            } else {
-                adjust_trust(v, s, by_column(v, -15, -10, -5));
-                set_guess(v, s, GuessGenuine);
-            }
-        } else if (seers == 1) {
+        if (rival_hears_claim(v, s, Seer, seers)) continue;
+        if (seers == 1) {
             adjust_trust(v, s, mediums <= 1 ? by_row(v, 15, 10, 5) : by_row(v, 20, 15, 10));
         } else if (seers == 2 && mediums <= 2) {
             // A second seer: a black result on the newcomer makes it look like a counter-claim.
@@ -191,20 +202,8 @@ void update_beliefs_on_medium_claim(int s) {
         claim_known_by_role(v, s, Medium);
         claim_quirks(v, s, Medium);
 
-        if (me.role == Medium) {
-            if (mediums == 2 && me.claimed_role == Medium)
-                adjust_trust(v, s, by_column(v, -30, -25, -20));
-            else
-                adjust_trust(v, s, by_column(v, -15, -10, -5));
-            set_guess(v, s, GuessFake);
-        } else if (me.claimed_role == Medium) {
-            if (mediums == 1) {
-                set_guess(v, s, GuessFake);
-            } else {
-                adjust_trust(v, s, by_column(v, -15, -10, -5));
-                set_guess(v, s, GuessGenuine);
-            }
-        } else if (mediums == 1) {
+        if (rival_hears_claim(v, s, Medium, mediums)) continue;
+        if (mediums == 1) {
             lone_medium_claim(v, s, seers, blacks, black);
         } else if (mediums == 2) {
             second_medium_claim(v, s, seers, blacks, black);

@@ -104,24 +104,16 @@ static int executed_yesterday() {
     return is_player_slot(t) ? t : -1;
 }
 
-// The seer's result line on t: Human 259, Werewolf 261 (which marks t as announced black); none for
-// no result. Returns the queue slot, -1 when nothing was queued.
-static int say_seer_result(int p, int t, int white_tag, int black_tag) {
+// The result line on t, by the speaker's verdict: the seer's Human 259 and Werewolf 261, the
+// medium's 271 and 277; a Werewolf line marks t as announced black; none for no result. Returns the
+// queue slot, -1 when nothing was queued.
+static int say_result(int p, int t, int role, int white_tag, int black_tag) {
     PlayerState& me = players[p];
-    if (me.verdicts[t] == VerdictHuman) return say_about_tagged(p, 259, t, white_tag, 0, 0);
+    const bool seer = role == Seer;
+    if (me.verdicts[t] == VerdictHuman) return say_about_tagged(p, seer ? 259 : 271, t, white_tag, 0, 0);
     if (me.verdicts[t] == VerdictWerewolf) {
         me.black_announced[t] = 1;
-        return say_about_tagged(p, 261, t, black_tag, 0, 0);
-    }
-    return -1;
-}
-
-static int say_medium_result(int p, int t, int white_tag, int black_tag) {
-    PlayerState& me = players[p];
-    if (me.verdicts[t] == VerdictHuman) return say_about_tagged(p, 271, t, white_tag, 0, 0);
-    if (me.verdicts[t] == VerdictWerewolf) {
-        me.black_announced[t] = 1;
-        return say_about_tagged(p, 277, t, black_tag, 0, 0);
+        return say_about_tagged(p, seer ? 261 : 277, t, black_tag, 0, 0);
     }
     return -1;
 }
@@ -134,7 +126,7 @@ void claim_seer(int p) {
     if (me.claim_reason == Plain) me.claim_reason = claim_situation(p, Seer);
     if (t != -1) me.announced_verdicts[t] = me.verdicts[t];
     say_tagged(p, claim_line(Seer, me.claim_reason), TagSeerClaimed, 0, 0);
-    if (t != -1) say_seer_result(p, t, result_tag(p, TagSeerWhite), result_tag(p, TagSeerBlack));
+    if (t != -1) say_result(p, t, Seer, result_tag(p, TagSeerWhite), result_tag(p, TagSeerBlack));
     record_claim(p, Seer);
     update_beliefs_on_seer_claim(p);
 }
@@ -150,7 +142,7 @@ void claim_medium(int p) {
     if (current_day == 1)
         say(p, 47, 0, 0);  // the first victim's reading is not told: nobody has been executed yet
     else if (t != -1)
-        say_medium_result(p, t, result_tag(p, TagMediumWhite), result_tag(p, TagMediumBlack));
+        say_result(p, t, Medium, result_tag(p, TagMediumWhite), result_tag(p, TagMediumBlack));
     record_claim(p, Medium);
     update_beliefs_on_medium_claim(p);
 }
@@ -162,7 +154,7 @@ static int seer_result_of_last_night(int p) {
     const int t = last_night_target_of(p);
     if (t == -1) return -1;
     me.announced_verdicts[t] = me.verdicts[t];
-    int slot = say_seer_result(p, t, TagSeerWhite, TagSeerBlack);
+    int slot = say_result(p, t, Seer, TagSeerWhite, TagSeerBlack);
     // Only a daily black result on a real werewolf counts as the madman's hit, not one told with the claim.
     if (me.verdicts[t] == VerdictWerewolf && me.role == Madman && players[t].role == Werewolf)
         game_stats[p].counters[StatMadmanBlackHits] = 1;
@@ -193,7 +185,7 @@ static int medium_result_of_last_night(int p) {
     const int t = last_night_target_of(p);
     if (t == -1) return -1;
     me.announced_verdicts[t] = me.verdicts[t];
-    int slot = say_medium_result(p, t, TagMediumWhite, TagMediumBlack);
+    int slot = say_result(p, t, Medium, TagMediumWhite, TagMediumBlack);
     if (me.verdicts[t] != VerdictNone) medium_judges_black_callers(p, t);
     update_beliefs_on_medium_result(p, t, me.verdicts[t]);
     return slot;

@@ -1,11 +1,229 @@
 #include "game/ai/reactions.hpp"
 
+#include "game/game_scene.hpp"
+#include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
 
-// Not yet built: the morning's talk about last night's victim and the remaining players.
-void morning_report() { hand_over(-1, TagNextTurn); }
+// The talk about the state of the village rather than about one claim: the morning's exchange on
+// last night's victim, and the replies to the topics of the attack and of the claimed roles.
 
-// Not yet built: the replies to the topics of the attack and of the claimed roles.
-void react_to_attack_topic() { hand_over(-1, TagNextTurn); }
-void react_to_claim_breakdown() { hand_over(-1, TagNextSpeaker); }
+// The listeners of the reaction running now and a cursor that walks them: a line said "moving on"
+// advances it past its speaker, so the next line goes to the next listener.
+static int listeners[16];
+static int listener_count = 0;
+static int cursor = 0;
+static int last_slot = -1;  // the queue slot of the last line said (-1: none, or the push failed)
+
+static void start_listeners(ListenerFilter admits) {
+    listener_count = build_listener_list(listeners, current_message.tx, admits);
+    cursor = 0;
+    last_slot = -1;
+}
+
+static int listener_at_cursor() { return cursor < listener_count ? listeners[cursor] : -1; }
+
+// The listener at the cursor says the line (about tx when it is a player); nobody left: nothing.
+static void listener_says(int line, int tx, bool move_on) {
+    int p = listener_at_cursor();
+    if (p == -1) return;
+    last_slot = is_player_slot(tx) ? say_about(p, line, tx, 0, 0) : say(p, line, 0, 0);
+    if (move_on) ++cursor;
+}
+
+static void next_says(int line) { listener_says(line, -1, true); }
+
+// Werewolves (and madmen) keep quiet where a line would help the village see through them.
+static void skip_werewolves(bool and_madmen) {
+    while (cursor < listener_count) {
+        int role = players[listeners[cursor]].role;
+        if (role != Werewolf && !(and_madmen && role == Madman)) break;
+        ++cursor;
+    }
+}
+
+// The per-night and per-day tables are read at yesterday's index; on day 0 there is none.
+static int last_night_victim() {
+    int d = current_day - 1;
+    if (d < 0 || d >= 16) return -1;
+    int v = attack_targets[d];
+    return is_player_slot(v) ? v : -1;
+}
+
+static int yesterdays_executed() {
+    int d = current_day - 1;
+    if (d < 0 || d >= 16) return -1;
+    int e = executed_by_day[d];
+    return is_player_slot(e) ? e : -1;
+}
+
+static bool called_black(int player) {
+    return is_player_slot(player) && public_standing[player] >= StandingBlack;
+}
+
+// The werewolf results announced by the living medium claimants.
+static int living_medium_black_results() {
+    int n = 0;
+    for (int i = 0; i < player_slot_count; ++i) {
+        if (!player_is_alive(i) || players[i].claimed_role != Medium) continue;
+        for (int j = 0; j < 16; ++j)
+            if (players[i].announced_verdicts[j] == VerdictWerewolf) ++n;
+    }
+    return n;
+}
+
+// How many remain, said so that it weighs what the village knows of yesterday's execution.
+static int remaining_players_line() {
+    if (find_seer_black_caller(yesterdays_executed()) != -1) return 129;
+    int n = count_living_players();
+    if (living_medium_black_results() >= 1) return n >= 6 ? 131 : n >= 4 ? 133 : 134;
+    return n >= 7 ? 132 : n >= 5 ? 133 : 134;
+}
+
+void morning_report() {
+    start_listeners(nullptr);
+    int v = last_night_victim();
+    if (current_day == 1) {
+        // Night 0's victim is the first-day victim: shock, then resolve.
+        if (v != -1) listener_says(23, v, false);
+        next_says(92);
+        next_says(93);
+    } else if (current_day >= 2 && v == -1) {
+        next_says(70);
+        next_says(71);
+    } else if (current_day >= 2) {
+        listener_says(23, v, true);
+        int judge = -1;
+        for (int i = 0; i < listener_count && judge == -1; ++i)
+            if (players[listeners[i]].stance[v] != StanceUndecided) judge = listeners[i];
+        if (judge != -1)
+            last_slot = say(judge, players[judge].stance[v] == StanceTrust ? 94 : 95, 0, 0);
+        else
+            next_says(96);
+    }
+    if (current_day >= 2) last_slot = say(announcer(), remaining_players_line(), 0, 0);
+    hand_over(last_slot, TagNextTurn);
+}
+
+static bool announced_werewolf_in_game(int seer) {
+    for (int j = 0; j < player_slot_count; ++j)
+        if (players[seer].announced_verdicts[j] == VerdictWerewolf && players[j].in_game) return true;
+    return false;
+}
+
+static void quiet_night_replies() {
+    int first = listener_at_cursor();
+    if (first == -1) return;
+    const PlayerState& l = players[first];
+    // A hunter who has not come out mostly keeps its guard to itself.
+    bool hidden_hunter = l.role == Hunter && l.claimed_role != Seer && l.claimed_role != Medium;
+    if (!hidden_hunter || roll_dice(1, l.dice_base[2]) < 4)
+        next_says(72);
+    else
+        ++cursor;
+    int second = listener_at_cursor();
+    if (second == -1) return;
+    if (roll_dice(1, players[second].dice_base[2]) >= 9) next_says(count_living_players() % 2 == 0 ? 73 : 74);
+}
+
+static void seer_victim_replies(int v) {
+    int seers = count_seer_claims();
+    next_says(75);
+    if (announced_werewolf_in_game(v)) {
+        skip_werewolves(false);
+        next_says(83);
+        skip_werewolves(false);
+        next_says(84);
+    } else if (seers == 1) {
+        next_says(76);
+        next_says(87);
+    } else if (seers == 2) {
+        skip_werewolves(true);
+        next_says(77);
+    } else if (seers == 3) {
+        skip_werewolves(true);
+        next_says(78);
+    }
+}
+
+static void medium_victim_replies() {
+    int mediums = count_medium_claims();
+    next_says(79);
+    if (called_black(yesterdays_executed())) {
+        skip_werewolves(false);
+        next_says(85);
+        skip_werewolves(false);
+        next_says(86);
+    } else if (mediums == 1) {
+        next_says(80);
+        next_says(87);
+    } else if (mediums == 2) {
+        skip_werewolves(true);
+        next_says(81);
+    } else if (mediums == 3) {
+        skip_werewolves(true);
+        next_says(82);
+    }
+}
+
+static void plain_victim_replies(int v) {
+    if (called_black(v)) {
+        skip_werewolves(true);
+        next_says(90);
+        skip_werewolves(true);
+        next_says(91);
+    } else if (public_standing[v] <= StandingWhite) {
+        listener_says(88, -1, false);
+    } else {
+        listener_says(89, -1, false);
+    }
+}
+
+void react_to_attack_topic() {
+    start_listeners(nullptr);
+    int v = last_night_victim();
+    if (current_day == 1) {
+        next_says(92);
+        next_says(93);
+    } else if (current_day >= 2 && v == -1) {
+        quiet_night_replies();
+    } else if (current_day >= 2) {
+        listener_says(23, v, false);
+        if (players[v].claimed_role == Seer)
+            seer_victim_replies(v);
+        else if (players[v].claimed_role == Medium)
+            medium_victim_replies();
+        else
+            plain_victim_replies(v);
+    }
+    hand_over(last_slot, TagNextTurn);
+}
+
+// The lines on the claimed-role count, by seer and medium claimants (3 standing for 3 or more): the
+// count, then the conclusion, said by one listener or by two in turn.
+struct BreakdownLines {
+    int count_line;
+    int conclusion_line;  // -1: none
+    int two_speakers;
+};
+
+static const BreakdownLines breakdown_lines[4][4] = {
+    {{99, -1, 0}, {100, 101, 1}, {102, 103, 1}, {104, 105, 1}},
+    {{106, 107, 1}, {108, 109, 0}, {110, 111, 0}, {112, 113, 0}},
+    {{114, 115, 0}, {116, 117, 0}, {118, 119, 0}, {120, 121, 0}},
+    {{122, 123, 0}, {124, 125, 0}, {126, 127, 0}, {128, -1, 0}},
+};
+
+static bool has_not_claimed(int listener) { return players[listener].claimed_role == -1; }
+
+void react_to_claim_breakdown() {
+    start_listeners(has_not_claimed);
+    next_says(98);
+    int seers = 0, mediums = 0;
+    while (seers < 3 && !claims_match(seers, -1)) ++seers;
+    while (mediums < 3 && !claims_match(-1, mediums)) ++mediums;
+    const BreakdownLines& row = breakdown_lines[seers][mediums];
+    listener_says(row.count_line, -1, row.two_speakers != 0);
+    if (row.conclusion_line != -1) listener_says(row.conclusion_line, -1, true);
+    hand_over(last_slot, TagNextSpeaker);
+}

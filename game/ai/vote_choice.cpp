@@ -144,7 +144,8 @@ static void vote_among_unclaimed_blacks(int e) {
             t = last_called_black_by(list, n, e);
         else if (is_player_slot(p) && players[p].claimed_role == Seer)
             t = last_called_black_by(list, n, p);
-        if (t != -1) {
+        // A partner (the human) may have called this very werewolf black: never a vote for itself.
+        if (t != -1 && t != e) {
             v.vote = t;
             return;
         }

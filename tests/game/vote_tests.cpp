@@ -99,6 +99,19 @@ TEST_F(VoteTest, AWerewolfSeerClaimantDoesNotFollowItsPartnersCalls) {
     EXPECT_EQ(players[4].vote, 8);
 }
 
+// A werewolf partner who claims seer (the human can) may call the other werewolf black.
+TEST_F(VoteTest, AWerewolfCalledBlackByItsPartnerVotesForAnotherBlack) {
+    players[5].claimed_role = Seer;  // partner of werewolf 4
+    players[1].claimed_role = Seer;
+    for (int x : {4, 8}) public_standing[x] = StandingBlack;
+    players[4].black_called_by[5] = 1;
+    players[8].black_called_by[1] = 1;
+    kill(0);
+    run_vote();
+    EXPECT_NE(players[4].vote, 4);
+    EXPECT_TRUE(player_is_alive(players[4].vote));
+}
+
 TEST_F(VoteTest, CrowdedClaimsMakeEveryoneVoteForAnotherLivingClaimant) {
     for (int s : {1, 4, 6}) players[s].claimed_role = Seer;
     for (int s : {2, 5}) players[s].claimed_role = Medium;

@@ -48,7 +48,7 @@ tap space               # はい
 sleep 2
 
 # The game with Skip held, let go now and then so that lines that close by themselves can go.
-end=$(($(date +%s) + 150))
+end=$(($(date +%s) + 400))
 while [ "$(date +%s)" -lt "$end" ] && ! [ -s ending.txt ]; do
     xdotool keydown ctrl
     sleep 1

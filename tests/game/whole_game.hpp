@@ -173,7 +173,7 @@ inline void watch_tick(GameWatch& w) {
         ++w.lines_shown;
         const TalkMessage& m = current_message;
         int s = m.owner;
-        if (s >= 0 && s < player_slot_count && players[s].dead && m.talk_id != LineVictimFound && m.talk_id != LineExecuted)
+        if (is_player_slot(s) && players[s].in_game && players[s].dead && m.talk_id != LineVictimFound && m.talk_id != LineExecuted)
             watch_fault(w, "a dead character speaks", s, m.talk_id);
         if (m.prpty == TagRunVote) {
             for (int i = 0; i < player_slot_count; ++i) {

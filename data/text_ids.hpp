@@ -27,6 +27,7 @@ enum SystemMessageId : int {
     MessageMediumNight = 9,           // the executed player's spirit is called
     MessageHunterNight = 21,          // choose whom to guard
     MessageModeHelp = 26,             // 26 + the mode menu's cursor
+    MessageChooseRole = 33,           // free play: the prompt to choose a role
     MessageConfirmFreePlayRole = 34,  // start free play with the role on the role menu's cursor
     MessageRecordsHelp = 40,          // 40 + the records menu's cursor
 };

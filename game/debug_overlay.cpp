@@ -9,6 +9,7 @@
 #include "game/game_scene.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
+#include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
 #include "platform/sprite.hpp"
 
@@ -207,4 +208,8 @@ void draw_debug_overlay() {
     draw_header();
     draw_player_rows();
     draw_death_log();
+}
+
+void draw_debug_scene_name(const char* name_sjis) {
+    if (debug_display) draw_text(0, 0, 160, 16, name_sjis, argb(255, 255, 0, 0));
 }

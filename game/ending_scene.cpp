@@ -192,7 +192,7 @@ int32_t ending_update() {
 
 void ending_draw() {
     begin_frame(96, 96, 96);
-    if (debug_display) draw_text(0, 0, 160, 16, "Ending", argb(255, 255, 0, 0));
+    draw_debug_scene_name("Ending");
     draw_glyph_text(8, 460, ending_credit_title, 1, 16, 16, 255, 255, 255, 255, 100.0f);
     draw_glyph_text(368, 460, ending_credit_makers, 1, 14, 9, 255, 255, 255, 255, 100.0f);
     draw_backdrop();

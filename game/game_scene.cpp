@@ -428,13 +428,13 @@ int32_t game_update() {
 void game_draw() {
     begin_frame(96, 96, 96);
     if (debug_display) {
-        draw_text(0, 0, 160, 16, "Game", argb(255, 255, 0, 0));
+        draw_debug_scene_name("Game");
         draw_debug_overlay();
     }
     draw_backdrop();
     draw_portraits();
     draw_message_windows();
-    if (rapid_mode) draw_glyph_text(540, 0, "[rapid mode]", 0, 14, 8, 255, 255, 255, 95, 100);
+    draw_rapid_mode_tag();
     fade_draw();
     if (debug_display) {
         draw_labelled_number(400, 0, career_stats[1].counters[StatGames], "match", argb(255, 255, 255, 255));

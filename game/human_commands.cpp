@@ -19,7 +19,6 @@ constexpr int message_divination_result = 8;
 constexpr int message_guard_set = 23;
 constexpr int message_reading_result = 10;
 constexpr int message_game_starts = 38;
-constexpr int message_role_menu_help = 33;
 
 static int action_of(int slot) {
     if (slot < 0 || slot >= window_count) return ActionNone;
@@ -256,7 +255,7 @@ static void title_help() {
     close_windows_of_role(SystemMessageWindow, 0);
     close_windows_of_role(CharacterDataWindow, 0);
     if (find_window(MenuWindow, RoleMenu) >= 0) {
-        open_system_message(message_role_menu_help, no_speaker, -1, -1, ActionNone);
+        open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionNone);
     } else {
         const int mode = menu_cursor(ModeMenu);
         open_system_message(MessageModeHelp + (mode >= 0 ? mode : 0), no_speaker, -1, -1, ActionNone);

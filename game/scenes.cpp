@@ -1,6 +1,7 @@
 #include "game/scenes.hpp"
 
 #include "data/confirm_actions.hpp"
+#include "game/debug_overlay.hpp"
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
@@ -11,6 +12,7 @@
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
 #include "ui/message_window.hpp"
+#include "ui/records_window.hpp"
 #include "ui/stage.hpp"
 #include "ui/title_menus.hpp"
 #include "ui/window_input.hpp"
@@ -23,7 +25,6 @@ int16_t loading_step = 0;
 constexpr int loading_last_step = 6;
 constexpr int message_welcome = 25;
 constexpr int message_mode_cancelled = 39;
-constexpr int last_game_page = 7;
 
 static int fade_speed() { return rapid_mode ? 128 : 16; }
 
@@ -32,13 +33,6 @@ static void input_to_focused_window() {
     if (w != -1) update_focused_window(w);
 }
 
-static void draw_scene_name(const char* name) {
-    if (debug_display) draw_text(0, 0, 160, 16, name, argb(255, 255, 0, 0));
-}
-
-static void draw_rapid_mode_tag() {
-    if (rapid_mode) draw_glyph_text(540, 0, "[rapid mode]", 0, 14, 8, 255, 255, 255, 95, 100);
-}
 
 void scene_leave_noop() {}
 
@@ -92,7 +86,7 @@ static void run_loading_step(int step) {
 
 void loading_draw() {
     begin_frame(0, 0, 0);
-    draw_scene_name("\x8f\x89\x8a\xfa\x89\xbb");  // 初期化
+    draw_debug_scene_name("\x8f\x89\x8a\xfa\x89\xbb");  // 初期化
     const char* text = loading_step == loading_last_step
                            ? "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...\x8a\xae\x97\xb9"  // 読み込み中...完了
                            : "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...";               // 読み込み中...
@@ -123,7 +117,7 @@ void pretitle_enter() {
 
 void pretitle_draw() {
     begin_frame(96, 96, 96);
-    draw_scene_name("PreTitle");
+    draw_debug_scene_name("PreTitle");
     draw_backdrop();  // with the title cell: the sprite may still hold the cell it was set up with
     draw_sprite(logo_sprite, 0);
     draw_glyph_text(8, 460, credit_line, 1, 16, 16, 255, 255, 255, 255, 100.0f);
@@ -169,7 +163,7 @@ void title_enter() {
 
 void title_draw() {
     begin_frame(96, 96, 96);
-    draw_scene_name("Title");
+    draw_debug_scene_name("Title");
     draw_backdrop();
     draw_message_windows();
     draw_rapid_mode_tag();
@@ -203,7 +197,7 @@ int32_t title_update() {
     }
     const int16_t s = int16_t(fade_speed());
     if (fade_step(FadeIn, 0, s)) {
-        if (last_game_exists()) open_page(RecordsWindow, 0, last_game_page);
+        if (last_game_exists()) open_page(RecordsWindow, 0, records_last_game_page);
         open_menu(ModeMenu, 1, 0, ActionNone);
         open_system_message(message_welcome, no_speaker, -1, -1, ActionNone);
     }

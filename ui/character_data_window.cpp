@@ -8,7 +8,6 @@
 #include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "ui/message_window.hpp"
-#include "ui/placeholders.hpp"
 
 // Thirteen lines: the name, the heading with the page number at its right, and eleven for the list,
 // which is as many players as anyone can have besides itself. A longer history (more nights or days
@@ -38,10 +37,7 @@ static void add_number(LineParts& l, int n) {
 
 static void put(MessageWindow& w, int line, const LineParts& l, int cls) {
     if (line < 0 || line >= window_line_count) return;
-    char cell[window_line_size];
-    copy_window_line(cell, l.text);
-    expand_placeholders(cell, no_speaker, -1, -1, 0);
-    copy_window_line(w.text[line], cell);
+    set_window_line(w, line, l.text);
     if (line < window_class_count) w.line_colour_class[line] = cls;
 }
 

@@ -12,7 +12,6 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "ui/message_window.hpp"
-#include "ui/placeholders.hpp"
 
 // Where each in-game menu stands and how big it is; the character list's height follows its lines.
 struct MenuPlace {
@@ -48,13 +47,6 @@ static void disable_all(MessageWindow& w, int lines) {
 
 static int line_class(const MessageWindow& w, int line) {
     return line >= 0 && line < window_class_count ? w.line_colour_class[line] : LineNormal;
-}
-
-static void set_line(MessageWindow& w, int line, const char* text) {
-    char cell[window_line_size];
-    copy_window_line(cell, text);
-    expand_placeholders(cell, no_speaker, -1, -1, 0);
-    copy_window_line(w.text[line], cell);
 }
 
 static bool partner_alive() { return player_is_alive(human().partner); }
@@ -191,12 +183,12 @@ void build_game_menu(MessageWindow& w, int kind) {
     if (kind == CharacterList) {
         for (int i = 0; i < player_slot_count; ++i) {
             if (!players[i].in_game) continue;
-            set_line(w, i, players[i].name);
+            set_window_line(w, i, players[i].name);
             ++lines;
         }
     } else {
         while (lines < window_line_count && window_text(kind, lines)[0] != '\0') {
-            set_line(w, lines, window_text(kind, lines));
+            set_window_line(w, lines, window_text(kind, lines));
             ++lines;
         }
     }

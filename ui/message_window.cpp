@@ -6,6 +6,7 @@
 #include "platform/encoding.hpp"
 #include "ui/character_data_window.hpp"
 #include "ui/menus.hpp"
+#include "ui/placeholders.hpp"
 #include "ui/records_window.hpp"
 #include "ui/talk_windows.hpp"
 
@@ -226,4 +227,12 @@ void place_page(MessageWindow& w, float x, float y, float width, float height) {
     w.kind = 0;
     w.cursor = 0;
     w.last_cursor_index = 0;
+}
+
+void set_window_line(MessageWindow& w, int line, const char* text) {
+    if (line < 0 || line >= window_line_count) return;
+    char cell[window_line_size];
+    copy_window_line(cell, text);
+    expand_placeholders(cell, no_speaker, -1, -1, 0);
+    copy_window_line(w.text[line], cell);
 }

@@ -103,6 +103,10 @@ void fill_alive_flags(int32_t* classes, int first);
 // Full-width spaces that give a name of two to five characters the room of six, for columns of names.
 const char* name_pad(const char* name);
 
+// A window line built from fixed text: through the placeholder expansion (no speaker, no targets) and
+// cut to its cell; a line outside the window is left alone.
+void set_window_line(MessageWindow& w, int line, const char* text);
+
 // Copies text into a 64-byte line cell, cut to 63 bytes at a character boundary.
 void copy_window_line(char* cell, const char* text);
 

@@ -10,10 +10,8 @@
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "ui/message_window.hpp"
-#include "ui/placeholders.hpp"
 
 constexpr int row_count = 12;
-constexpr int last_game_page = 7;
 
 static const char* word(int w) { return window_text(RecordsWords, w); }
 static const char* spaces(int n) {
@@ -27,10 +25,7 @@ static const char* day_pad(int days) { return spaces(days < 10 ? 4 : days < 100 
 
 static void put(MessageWindow& w, int line, const char* text, int cls) {
     if (line < 0 || line >= window_line_count) return;
-    char cell[window_line_size];
-    copy_window_line(cell, text);
-    expand_placeholders(cell, no_speaker, -1, -1, 0);
-    copy_window_line(w.text[line], cell);
+    set_window_line(w, line, text);
     if (line < window_class_count) w.line_colour_class[line] = cls;
 }
 
@@ -147,8 +142,8 @@ static void ranking_page(MessageWindow& w, int page) {
 }
 
 // Page 7: the fates of the last game in the order they came, free rows left out.
-static void last_game_page_lines(MessageWindow& w) {
-    put(w, 0, word(WordPageHeading + last_game_page), LineHighlighted);
+static void records_last_game_page_lines(MessageWindow& w) {
+    put(w, 0, word(WordPageHeading + records_last_game_page), LineHighlighted);
     int line = 1;
     for (int k = 0; k < 16 && line <= row_count; ++k) {
         if (!death_row_in_use(last_game_result, k)) continue;
@@ -173,7 +168,7 @@ void build_records_window(MessageWindow& w, int option) {
     case 3:
     case 4:
     case 6: ranking_page(w, option); break;
-    case last_game_page: last_game_page_lines(w); break;
+    case records_last_game_page: records_last_game_page_lines(w); break;
     default: break;  // no such page: an empty window
     }
 }

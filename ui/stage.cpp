@@ -57,6 +57,10 @@ static bool on_stage(int slot) {
     return is_player_slot(slot) && players[slot].in_game && players[slot].portrait.user_flag == 1;
 }
 
+void draw_rapid_mode_tag() {
+    if (rapid_mode) draw_glyph_text(540, 0, "[rapid mode]", 0, 14, 8, 255, 255, 255, 95, 100);
+}
+
 static int16_t effect_step() { return rapid_mode ? 128 : 16; }
 
 void draw_portraits() {

@@ -13,7 +13,7 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "ui/message_window.hpp"
-#include "ui/placeholders.hpp"
+#include "ui/records_window.hpp"
 
 FrameCounter key_config_step;
 char name_entry[2048];
@@ -21,13 +21,11 @@ int32_t name_entry_length = 0;
 
 // System messages of the title screens.
 constexpr int message_confirm_arcade = 32;
-constexpr int message_choose_role = 33;
 constexpr int message_confirm_authority = 35;
 constexpr int message_confirm_back = 36;
 constexpr int message_confirm_quit = 37;
 constexpr int message_quit_help = 31;
 
-constexpr int last_game_page = 7;
 
 struct MenuPlace {
     float x, y, width, height;
@@ -56,10 +54,7 @@ static void set_line(MessageWindow& w, int line, const char* a, const char* b = 
                      const char* d = "", const char* e = "") {
     char text[512];
     std::snprintf(text, sizeof text, "%s%s%s%s%s", a, b, c, d, e);
-    char cell[window_line_size];
-    copy_window_line(cell, text);
-    expand_placeholders(cell, no_speaker, -1, -1, 0);
-    copy_window_line(w.text[line], cell);
+    set_window_line(w, line, text);
 }
 
 // The game controller button that now produces the function: the map is a permutation, so one does.
@@ -147,7 +142,7 @@ static void decide_on_title(int slot, int kind) {
         case ModeArcade: ask(message_confirm_arcade, ActionStartArcade); break;
         case ModeFreePlay:
             close_system_messages();
-            open_system_message(message_choose_role, no_speaker, -1, -1, ActionStartFreePlay);
+            open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionStartFreePlay);
             open_menu(RoleMenu, 1, 0, ActionStartFreePlay);
             break;
         case ModeAuthority: ask(message_confirm_authority, ActionStartAuthority); break;
@@ -188,11 +183,11 @@ static void cancel_on_title(int kind) {
     case RecordsMenu:
         close_windows_of_role(RecordsWindow, 0);
         help_text(mode_help);
-        if (last_game_exists()) open_page(RecordsWindow, 0, last_game_page);
+        if (last_game_exists()) open_page(RecordsWindow, 0, records_last_game_page);
         break;
     case YesNo:
         if (find_window(MenuWindow, RoleMenu) >= 0)
-            open_system_message(message_choose_role, no_speaker, -1, -1, ActionStartFreePlay);
+            open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionStartFreePlay);
         else
             help_text(mode_help);
         break;

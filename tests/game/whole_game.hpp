@@ -69,24 +69,6 @@ inline void setup_headless_game_platform() {
     init_records();
 }
 
-// A fresh deal with this seed and the Game scene requested; the next game_update enters it.
-inline void start_game_scene(uint32_t seed, int mode, int role) {
-    game_srand(seed);
-    game_mode = mode;
-    chosen_role = role;
-    rapid_mode = 0;
-    close_all_windows();
-    for (int i = 0; i < player_slot_count; ++i) players[i].portrait.user_flag = 0;
-    reset_players();
-    new_game();
-    fade_init();
-    talk_queue_overflows = 0;
-    for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
-    buttons_now = buttons_prev = 0;
-    previous_scene = Title;  // as the Title scene hands over: the first tick enters the Game scene
-    set_scene(Game);
-}
-
 // One tick of the Game scene with these physical keys down (the input layer folds them into buttons).
 inline void game_tick_with_keys(std::initializer_list<int> keys) {
     for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);

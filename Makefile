@@ -21,13 +21,15 @@ run: build
 	@cp -u $(BUILD)/wav/*.wav play/wav/ 2>/dev/null || true
 	@cd play && ../$(BUILD)/quorlith
 
+# The tests are not part of the game's build: built here, before they run.
 test: build
+	@cmake --build $(BUILD) -j $(JOBS) --target test_programs
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
 	@cmake -S . -B build-sanitize -DSANITIZE=ON >/dev/null
-	@cmake --build build-sanitize -j $(JOBS)
+	@cmake --build build-sanitize -j $(JOBS) --target all test_programs
 	@cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
 # The readers of keyconfig.txt, result.txt and ending.txt under libFuzzer, built with clang (installed
@@ -47,6 +49,7 @@ fuzz: deps
 	done
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	@$(BUILD)/bench/frame_bench
 	@$(BUILD)/bench/game_bench
 	@sh bench/start_times.sh $(BUILD) 7

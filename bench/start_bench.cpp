@@ -1,7 +1,8 @@
-// Start to the first frame of the title screen: from the process start through the window, the
-// renderer, the seven Loading ticks and the pre-title fade-in to the frame that first shows the title
-// menu. Prints the total and the time of each Loading step in milliseconds; bench/start_times.sh runs
-// it several times and reports min / median. Run from the build folder (the music is read from wav/).
+// Start to the first presented frame (the first Loading frame) and to the first frame of the title
+// screen: from the process start through the window, the renderer, the seven Loading ticks and the
+// pre-title fade-in to the frame that first shows the title menu. Prints both, the platform's start and
+// the time of each Loading step in milliseconds; bench/start_times.sh runs it several times and reports
+// min / median. Run from the build folder (the music is read from wav/).
 #include <chrono>
 #include <cstdio>
 
@@ -24,6 +25,7 @@ int main() {
     if (init_platform() < 0) return 1;
     const double platform_ms = ms_since(start);
     double step_ms[8] = {};
+    double first_frame_ms = -1;
     // Ticks run back to back: the pacing would only add its waits, which are not work.
     for (int tick = 0; tick < 200; ++tick) {
         while (backend_take_event()) {
@@ -32,11 +34,12 @@ int main() {
         const Clock::time_point t = Clock::now();
         scene_table[current_scene]();
         if (step >= 0 && step < 8) step_ms[step] += ms_since(t);
+        if (first_frame_ms < 0 && backend_presented_frames() > 0) first_frame_ms = ms_since(start);
         if (current_scene == PreTitle && find_window(MenuWindow, TitleMenu) >= 0) break;
         if (current_scene == Exit) return 1;
     }
     const double total_ms = ms_since(start);
-    std::printf("start_ms %.1f platform_ms %.1f", total_ms, platform_ms);
+    std::printf("start_ms %.1f first_frame_ms %.1f platform_ms %.1f", total_ms, first_frame_ms, platform_ms);
     for (int s = 0; s < 7; ++s) std::printf(" step%d_ms %.1f", s, step_ms[s]);
     std::printf("\n");
     release_resources();

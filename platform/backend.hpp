@@ -61,9 +61,10 @@ bool backend_joystick_reacquire();
 void backend_joystick_close();
 
 // --- audio ---
-bool backend_audio_open();      // falls back to a silent device; false only when even that fails
+bool backend_audio_open();      // without a sound device every sound plays in silence
 void backend_audio_close();
-SoundData* backend_load_wav(const char* path);
+SoundData* backend_load_wav(const char* path);    // decoded whole: the effects
+SoundData* backend_load_music(const char* path);  // streamed from the file; one piece plays at a time
 void backend_free_sound(SoundData* sound);
 void backend_play_sound(SoundData* sound, bool loop);  // every call a new, mixed instance
 void backend_stop_sound(SoundData* sound);             // stops every instance of it

@@ -198,6 +198,8 @@ SoundData* backend_load_wav(const char* path) {
     return nullptr;
 }
 
+SoundData* backend_load_music(const char* path) { return backend_load_wav(path); }
+
 void backend_free_sound(SoundData* sound) {
     if (sound) *sound = SoundData{};
 }

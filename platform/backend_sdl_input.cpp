@@ -40,6 +40,9 @@ static int key_of(SDL_Scancode code) {
 }
 
 bool backend_take_event() {
+    // SDL starts with text input on, and an input method would then take Space and the arrow keys for
+    // itself: the game reads only keys, so it stays off.
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
     switch (e.type) {

@@ -1,11 +1,16 @@
 // The SDL layer's video: SDL's start, the window and its clock, the resource folder, and all that is drawn in it.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/backend.hpp"
 #include "platform/backend_sdl_frame.hpp"
@@ -32,12 +37,21 @@ struct CellInk {
 static CellInk cell_ink_cache[8192];
 constexpr int scaled_copies_per_texture = 4;
 
+// A sheet's full-size pixels are decoded off the main thread (the first frame needs none of them) and
+// waited for at its first draw. Once a scaled copy exists and the sheet was never drawn at full size,
+// the full-size pixels go (the kanji and portrait sheets are 32 MB each); should a later draw need them
+// after all, they are read again from the file (and kept, when that draw is at full size).
 struct Texture {
-    SDL_Texture* texture;  // GPU renderers only; null once the renderer that made it is gone
-    SDL_Surface* pixels;   // the source: drawn from by the software frame, scaled copies made from it
-    int width, height;
+    SDL_Texture* texture;  // the full size on a GPU renderer, made at its first full-size draw
+    SDL_Surface* pixels;   // full size: drawn from by the software frame, scaled copies made from it
+    int width, height;     // from the file's header
     ScaledCopy scaled[scaled_copies_per_texture];
     bool used;
+    bool decoding;   // its pixels are still being decoded
+    bool failed;     // the pixels could not be read: the sheet draws nothing
+    bool keep_full;  // drawn at full size: the full-size pixels stay
+    int64_t ahead_bytes;  // decoded ahead, neither dropped nor kept yet: counts against decoding further
+    char path[512];
 };
 
 // A fixed pool: the game holds about a dozen textures for the whole run.
@@ -139,6 +153,233 @@ static void clear_text_cache() {
     }
 }
 
+// --- sheets decoded off the main thread ---
+
+struct DecodeJob {
+    enum State : uint8_t { Idle, Queued, Running, Done } state;
+    uint32_t order;  // first queued, first decoded
+    char path[512];
+    int width, height;     // what the header said: the decoded pixels must agree
+    SDL_Surface* result;   // null when the file could not be decoded
+};
+static DecodeJob decode_jobs[64];  // one per pool slot
+// Never destroyed: a process that ends without releasing its renderer leaves the worker waiting, and
+// static destructors must then neither end a joinable thread nor destroy what it waits on.
+static std::mutex& decode_mutex = *new std::mutex;
+static std::condition_variable& decode_signal = *new std::condition_variable;
+static std::thread* decode_thread = nullptr;
+static bool decode_stop = false;
+static uint32_t decode_order = 0;
+
+// An uncompressed 24-bit bitmap (every sheet of the game) read row by row straight into its ARGB
+// pixels: no second copy of the whole sheet on the way. Null for any other kind of bitmap.
+static SDL_Surface* read_plain_bitmap(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return nullptr;
+    uint8_t h[54];
+    SDL_Surface* pixels = nullptr;
+    auto u16 = [&](int i) { return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8; };
+    auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
+    if (std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 'B' && h[1] == 'M' && u32(14) >= 40 && u16(28) == 24 &&
+        u32(30) == 0 && int32_t(u32(18)) > 0 && int32_t(u32(22)) != 0 && int32_t(u32(18)) <= 16384 &&
+        int32_t(u32(22)) <= 16384 && int32_t(u32(22)) >= -16384 && std::fseek(f, long(u32(10)), SEEK_SET) == 0) {
+        const int w = int32_t(u32(18));
+        const int rows = int32_t(u32(22));
+        const int height = rows < 0 ? -rows : rows;
+        const size_t row_bytes = (size_t(w) * 3 + 3) / 4 * 4;
+        uint8_t* row = static_cast<uint8_t*>(std::malloc(row_bytes));
+        pixels = row ? SDL_CreateRGBSurfaceWithFormat(0, w, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        for (int i = 0; pixels && i < height; ++i) {
+            if (std::fread(row, 1, row_bytes, f) != row_bytes) {
+                SDL_FreeSurface(pixels);
+                pixels = nullptr;
+                break;
+            }
+            const int y = rows < 0 ? i : height - 1 - i;  // stored bottom row first unless the height is negative
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t rgb = uint32_t(row[x * 3]) | uint32_t(row[x * 3 + 1]) << 8 | uint32_t(row[x * 3 + 2]) << 16;
+                out[x] = rgb == 0 ? 0u : (rgb | 0xFF000000u);
+            }
+        }
+        std::free(row);
+    }
+    std::fclose(f);
+    return pixels;
+}
+
+// The pixels of a bitmap as ARGB, pure black transparent and every other pixel opaque.
+static SDL_Surface* decode_bitmap(const char* path) {
+    if (SDL_Surface* plain = read_plain_bitmap(path)) return plain;
+    SDL_Surface* loaded = SDL_LoadBMP(path);
+    if (!loaded) return nullptr;
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!pixels) return nullptr;
+    for (int y = 0; y < pixels->h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x) row[x] = (row[x] & 0x00FFFFFFu) == 0 ? 0u : (row[x] | 0xFF000000u);
+    }
+    return pixels;
+}
+
+// Decoded sheets wait for their first draw, and then for their scaled copy before they go; the worker
+// decodes no further ahead than this, so that the peak stays low (the sheets the first screens need are
+// asked for first). A sheet needed before the worker reached it is decoded by the main thread itself.
+constexpr int64_t decode_ahead_bytes = 8 << 20;
+static int64_t decoded_waiting_bytes = 0;
+
+static int64_t job_bytes(const DecodeJob& j) { return int64_t(j.width) * j.height * 4; }
+
+static void decode_worker() {
+    std::unique_lock<std::mutex> lock(decode_mutex);
+    for (;;) {
+        DecodeJob* next = nullptr;
+        for (DecodeJob& j : decode_jobs) {
+            if (j.state == DecodeJob::Queued && (!next || j.order < next->order)) next = &j;
+        }
+        if (next && decoded_waiting_bytes > 0 && decoded_waiting_bytes + job_bytes(*next) > decode_ahead_bytes)
+            next = nullptr;
+        if (!next) {
+            if (decode_stop) return;
+            decode_signal.wait(lock);
+            continue;
+        }
+        next->state = DecodeJob::Running;
+        char path[512];
+        std::memcpy(path, next->path, sizeof path);
+        lock.unlock();
+        SDL_Surface* pixels = decode_bitmap(path);
+        lock.lock();
+        if (pixels && (pixels->w != next->width || pixels->h != next->height)) {
+            SDL_FreeSurface(pixels);
+            pixels = nullptr;
+        }
+        next->result = pixels;
+        next->state = DecodeJob::Done;
+        if (pixels) decoded_waiting_bytes += job_bytes(*next);
+        decode_signal.notify_all();
+    }
+}
+
+static void stop_decoding() {
+    if (!decode_thread) return;
+    {
+        std::lock_guard<std::mutex> lock(decode_mutex);
+        decode_stop = true;
+    }
+    decode_signal.notify_all();
+    decode_thread->join();
+    delete decode_thread;
+    decode_thread = nullptr;
+    decode_stop = false;
+}
+
+static int pool_index(const Texture& t);
+
+// The full-size pixels of a sheet, waited for when still decoding, read again when dropped; null when
+// the file cannot be read.
+static SDL_Surface* decode_checked(const Texture& t) {
+    SDL_Surface* pixels = decode_bitmap(t.path);
+    if (pixels && (pixels->w != t.width || pixels->h != t.height)) {
+        SDL_FreeSurface(pixels);
+        pixels = nullptr;
+    }
+    return pixels;
+}
+
+// Ends the sheet's decoding: one not started is dropped (its pixels are read when first needed), one
+// started is waited for. Returns false when the decode was dropped.
+static bool finish_decoding(Texture& t, bool drop_queued) {
+    DecodeJob& j = decode_jobs[pool_index(t)];
+    std::unique_lock<std::mutex> lock(decode_mutex);
+    if (j.state == DecodeJob::Queued && drop_queued) {
+        j = DecodeJob{};
+        t.decoding = false;
+        return false;
+    }
+    return true;
+}
+
+// The sheet's full-size pixels are dropped or kept for good: room for the worker to decode further.
+static void settle_decoded(Texture& t) {
+    if (t.ahead_bytes == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(decode_mutex);
+        decoded_waiting_bytes -= t.ahead_bytes;
+    }
+    t.ahead_bytes = 0;
+    decode_signal.notify_all();
+}
+
+static SDL_Surface* full_pixels(Texture& t) {
+    if (t.decoding) {
+        DecodeJob& j = decode_jobs[pool_index(t)];
+        std::unique_lock<std::mutex> lock(decode_mutex);
+        if (j.state == DecodeJob::Queued) {
+            j = DecodeJob{};  // not reached yet: decoded here, now
+            lock.unlock();
+            t.pixels = decode_checked(t);
+        } else {
+            decode_signal.wait(lock, [&] { return j.state == DecodeJob::Done; });
+            t.pixels = j.result;
+            if (t.pixels) t.ahead_bytes = job_bytes(j);
+            j = DecodeJob{};
+        }
+        t.decoding = false;
+        if (!t.pixels) {
+            t.failed = true;
+            std::fprintf(stderr, "The bitmap %s could not be read\n", t.path);
+        }
+    } else if (!t.pixels && !t.failed) {
+        t.pixels = decode_checked(t);  // dropped after its scaled copy, needed once more
+        if (!t.pixels) {
+            t.failed = true;
+            std::fprintf(stderr, "The bitmap %s could not be read again\n", t.path);
+        }
+    }
+    return t.pixels;
+}
+
+// The width and height in a bitmap file's header, checked against the file's size: false for a file
+// that is missing, is not a bitmap, or claims more pixels than it holds.
+static bool bitmap_size(const char* path, int& width, int& height) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint8_t h[34] = {};
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fseek(f, 0, SEEK_END);
+    const long file_size = std::ftell(f);
+    std::fclose(f);
+    auto u16 = [&](int i) { return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8; };
+    auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
+    if (got < 26 || h[0] != 'B' || h[1] != 'M') return false;
+    const uint32_t data_offset = u32(10), header_size = u32(14);
+    int64_t w = 0, rows = 0;
+    uint32_t bits = 0, compression = 0;
+    if (header_size == 12) {
+        w = u16(18);
+        rows = u16(20);
+        bits = u16(24);
+    } else if (header_size >= 40 && got == sizeof h) {
+        w = int32_t(u32(18));
+        rows = int32_t(u32(22));
+        bits = u16(28);
+        compression = u32(30);
+    } else {
+        return false;
+    }
+    if (rows < 0) rows = -rows;  // stored top row first
+    constexpr int64_t largest_side = 16384;
+    if (w <= 0 || rows <= 0 || w > largest_side || rows > largest_side || bits == 0 || bits > 32) return false;
+    // Uncompressed rows are padded to four bytes; compressed data has no fixed size to check.
+    const int64_t row_bytes = (w * bits + 31) / 32 * 4;
+    if ((compression == 0 || compression == 3) && int64_t(data_offset) + row_bytes * rows > int64_t(file_size)) return false;
+    width = int(w);
+    height = int(rows);
+    return true;
+}
+
 static void release_scaled_copies(Texture& t) {
     // Copies go only when their texture does, at exit or on a reload: forget every cell then.
     std::memset(cell_ink_cache, 0, sizeof cell_ink_cache);
@@ -184,6 +425,10 @@ bool backend_create_renderer() {
 void backend_destroy_renderer() {
     if (!renderer) return;
     clear_text_cache();
+    for (Texture& t : texture_pool) {
+        if (t.used && t.decoding && finish_decoding(t, true)) full_pixels(t);  // the worker stops next
+    }
+    stop_decoding();
     // The renderer frees its textures: any the game still holds must not point at them afterwards.
     for (Texture& t : texture_pool) {
         if (!t.used) continue;
@@ -199,8 +444,15 @@ void backend_destroy_renderer() {
     renderer = nullptr;
 }
 
+static int pool_index(const Texture& t) { return int(&t - texture_pool); }
+
 Texture* backend_load_texture(const char* bmp_path) {
     if (!renderer) return nullptr;
+    // Sheets and their copies are megabytes each and many go again soon (the full-size sheets once
+    // their copies exist). glibc would raise its mmap threshold past their size after the first is
+    // freed and then carve the next ones from the heap, which keeps what is freed resident.
+    static const bool large_blocks_mapped = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)large_blocks_mapped;
     Texture* slot = nullptr;
     for (Texture& t : texture_pool) {
         if (!t.used) {
@@ -209,33 +461,30 @@ Texture* backend_load_texture(const char* bmp_path) {
         }
     }
     if (!slot) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP(bmp_path);
-    if (!loaded) return nullptr;
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!pixels) return nullptr;
-    // Pure black is transparent; every other pixel is opaque.
-    for (int y = 0; y < pixels->h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch);
-        for (int x = 0; x < pixels->w; ++x) row[x] = (row[x] & 0x00FFFFFFu) == 0 ? 0u : (row[x] | 0xFF000000u);
-    }
-    SDL_Texture* texture = nullptr;
-    if (!software_frame && !(texture = gpu_texture_of(pixels))) {
-        SDL_FreeSurface(pixels);
-        return nullptr;
-    }
+    int width = 0, height = 0;
+    if (std::strlen(bmp_path) >= sizeof slot->path || !bitmap_size(bmp_path, width, height)) return nullptr;
     redraw_needed = true;  // a pool slot may come back with other pixels
     *slot = Texture{};
-    slot->texture = texture;
-    slot->pixels = pixels;
-    slot->width = pixels->w;
-    slot->height = pixels->h;
+    slot->width = width;
+    slot->height = height;
     slot->used = true;
+    slot->decoding = true;
+    std::snprintf(slot->path, sizeof slot->path, "%s", bmp_path);
+    {
+        std::lock_guard<std::mutex> lock(decode_mutex);
+        DecodeJob& j = decode_jobs[pool_index(*slot)];
+        j = DecodeJob{DecodeJob::Queued, decode_order++, {}, width, height, nullptr};
+        std::memcpy(j.path, slot->path, sizeof j.path);
+    }
+    if (!decode_thread) decode_thread = new std::thread(decode_worker);
+    decode_signal.notify_all();
     return slot;
 }
 
 void backend_destroy_texture(Texture* texture) {
     if (!texture || !texture->used) return;
+    if (texture->decoding && finish_decoding(*texture, true)) full_pixels(*texture);  // one running is waited for
+    settle_decoded(*texture);
     release_scaled_copies(*texture);
     if (texture->texture) SDL_DestroyTexture(texture->texture);
     SDL_FreeSurface(texture->pixels);
@@ -280,9 +529,18 @@ static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
     for (ScaledCopy& c : t.scaled) {
         if (c.pixels && c.width == width && c.height == height) return &c;
     }
+    // A smaller copy is averaged from a larger one whose texels it divides evenly (the quarter-size
+    // portraits from the half-size ones): the full-size sheet need not be read again for it.
+    const SDL_Surface* from = t.pixels;
+    for (const ScaledCopy& c : t.scaled) {
+        if (!t.pixels && c.pixels && c.width > width && c.height > height && c.width % width == 0 && c.height % height == 0 &&
+            (!from || c.width > from->w))
+            from = c.pixels;
+    }
     for (ScaledCopy& c : t.scaled) {
         if (c.pixels) continue;
-        SDL_Surface* pixels = make_scaled_copy(t.pixels, width, height);
+        if (!from && !(from = full_pixels(t))) return nullptr;
+        SDL_Surface* pixels = make_scaled_copy(from, width, height);
         if (!pixels) return nullptr;
         SDL_Texture* texture = nullptr;
         if (!software_frame && !(texture = gpu_texture_of(pixels))) {
@@ -290,9 +548,27 @@ static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
             return nullptr;
         }
         c = ScaledCopy{texture, pixels, width, height};
+        if (!t.keep_full) {
+            SDL_FreeSurface(t.pixels);
+            t.pixels = nullptr;
+        }
+        settle_decoded(t);
         return &c;
     }
     return nullptr;  // every slot taken: draw it the slow way
+}
+
+// The sheet at full size, for a draw that uses it so: kept from now on.
+static bool use_full_size(Texture& t) {
+    if (t.failed) return false;
+    t.keep_full = true;
+    if (!full_pixels(t)) return false;
+    settle_decoded(t);
+    if (!software_frame && !t.texture && !(t.texture = gpu_texture_of(t.pixels))) {
+        t.failed = true;
+        return false;
+    }
+    return true;
 }
 
 static SDL_Rect find_ink(const SDL_Surface* s, const SDL_Rect& cell) {
@@ -381,6 +657,7 @@ static void execute_quad(Texture* texture, float x, float y, float w, float h, f
     if (right <= left || bottom <= top) return;
     const SDL_Rect src = {left, top, right - left, bottom - top};
 
+    if (texture->failed) return;
     // A whole-pixel downscale of a cell that lands on whole texels of the smaller sheet is drawn 1:1 from
     // the scaled copy, and only its inked part.
     const int dw = int(w), dh = int(h);
@@ -404,6 +681,7 @@ static void execute_quad(Texture* texture, float x, float y, float w, float h, f
             return;
         }
     }
+    if (!use_full_size(*texture)) return;
     if (software_frame) {
         if (src.w == dw && src.h == dh && float(dw) == w && float(dh) == h) {
             frame_blit(frame, texture->pixels, src, round_to_pixel(x), round_to_pixel(y), colour, blend);

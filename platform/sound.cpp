@@ -25,7 +25,7 @@ int32_t init_audio() {
 }
 
 int32_t load_music_file(const char* path, SoundData** out) {
-    *out = backend_load_wav(path);
+    *out = backend_load_music(path);
     return *out ? S_OK : E_FAIL;
 }
 

@@ -42,6 +42,15 @@ void translate_quad(SpriteVertex* quad, Vec3 by) {
 void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset) {
     const float cx = point.x + offset.x;
     const float cy = point.y + offset.y;
+    if (angle == 0) {
+        // Every sprite of the game: x cos 0 - y sin 0 is x exactly, so only the truncation is left.
+        for (int i = 0; i < 4; ++i) {
+            quad[i].x = std::trunc(quad[i].x - cx) + cx;
+            quad[i].y = std::trunc(quad[i].y - cy) + cy;
+            quad[i].z = std::trunc(quad[i].z);
+        }
+        return;
+    }
     const float a = float(angle) * 0.017453292f;
     const float c = std::cos(a);
     const float s = std::sin(a);
@@ -88,7 +97,12 @@ void set_sprite_colour(Sprite& s, int16_t alpha, int16_t red, int16_t green, int
 void set_sprite(Sprite& s, Vec3 pos, Vec3 offset, Vec3 anchor, int32_t angle, int16_t width, int16_t height,
                 int16_t cols, int16_t rows, int16_t cell, int16_t alpha, int16_t red, int16_t green,
                 int16_t blue) {
-    set_sprite_transform(s, angle, pos, offset, anchor);
+    // The transform's rotation of the old quad would be overwritten at once by the new quad of the
+    // cells, so only the values are stored.
+    s.angle = angle;
+    copy_vector3(s.pos, pos);
+    copy_vector3(s.offset, offset);
+    copy_vector3(s.anchor, anchor);
     set_sprite_cells(s, width, height, cols, rows, cell);
     set_sprite_colour(s, alpha, red, green, blue);
 }

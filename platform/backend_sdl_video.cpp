@@ -657,7 +657,6 @@ static void execute_quad(Texture* texture, float x, float y, float w, float h, f
     if (right <= left || bottom <= top) return;
     const SDL_Rect src = {left, top, right - left, bottom - top};
 
-    if (texture->failed) return;
     // A whole-pixel downscale of a cell that lands on whole texels of the smaller sheet is drawn 1:1 from
     // the scaled copy, and only its inked part.
     const int dw = int(w), dh = int(h);

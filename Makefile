@@ -53,6 +53,7 @@ bench: build
 	@$(BUILD)/bench/frame_bench
 	@$(BUILD)/bench/game_bench
 	@sh bench/start_times.sh $(BUILD) 7
+	@cd $(BUILD) && ./bench/memory_bench
 	@$(BUILD)/bench/village_report 1000
 
 clean:

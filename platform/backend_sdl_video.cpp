@@ -171,39 +171,53 @@ static std::thread* decode_thread = nullptr;
 static bool decode_stop = false;
 static uint32_t decode_order = 0;
 
-// An uncompressed 24-bit bitmap (every sheet of the game) read row by row straight into its ARGB
-// pixels: no second copy of the whole sheet on the way. Null for any other kind of bitmap.
-static SDL_Surface* read_plain_bitmap(const char* path) {
+// An uncompressed 24-bit bitmap (every sheet of the game), opened at its first row of pixels: null for
+// any other kind of bitmap. rows is negative when the top row is stored first.
+static std::FILE* open_plain_bitmap(const char* path, int& width, int& rows) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return nullptr;
     uint8_t h[54];
-    SDL_Surface* pixels = nullptr;
     auto u16 = [&](int i) { return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8; };
     auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
     if (std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 'B' && h[1] == 'M' && u32(14) >= 40 && u16(28) == 24 &&
         u32(30) == 0 && int32_t(u32(18)) > 0 && int32_t(u32(22)) != 0 && int32_t(u32(18)) <= 16384 &&
         int32_t(u32(22)) <= 16384 && int32_t(u32(22)) >= -16384 && std::fseek(f, long(u32(10)), SEEK_SET) == 0) {
-        const int w = int32_t(u32(18));
-        const int rows = int32_t(u32(22));
-        const int height = rows < 0 ? -rows : rows;
-        const size_t row_bytes = (size_t(w) * 3 + 3) / 4 * 4;
-        uint8_t* row = static_cast<uint8_t*>(std::malloc(row_bytes));
-        pixels = row ? SDL_CreateRGBSurfaceWithFormat(0, w, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-        for (int i = 0; pixels && i < height; ++i) {
-            if (std::fread(row, 1, row_bytes, f) != row_bytes) {
-                SDL_FreeSurface(pixels);
-                pixels = nullptr;
-                break;
-            }
-            const int y = rows < 0 ? i : height - 1 - i;  // stored bottom row first unless the height is negative
-            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch);
-            for (int x = 0; x < w; ++x) {
-                const uint32_t rgb = uint32_t(row[x * 3]) | uint32_t(row[x * 3 + 1]) << 8 | uint32_t(row[x * 3 + 2]) << 16;
-                out[x] = rgb == 0 ? 0u : (rgb | 0xFF000000u);
-            }
-        }
-        std::free(row);
+        width = int32_t(u32(18));
+        rows = int32_t(u32(22));
+        return f;
     }
+    std::fclose(f);
+    return nullptr;
+}
+
+// One stored row of such a bitmap as ARGB, pure black transparent and every other pixel opaque.
+static bool read_plain_row(std::FILE* f, uint8_t* row, size_t row_bytes, uint32_t* out, int width) {
+    if (std::fread(row, 1, row_bytes, f) != row_bytes) return false;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t rgb = uint32_t(row[x * 3]) | uint32_t(row[x * 3 + 1]) << 8 | uint32_t(row[x * 3 + 2]) << 16;
+        out[x] = rgb == 0 ? 0u : (rgb | 0xFF000000u);
+    }
+    return true;
+}
+
+// Such a bitmap read row by row straight into its ARGB pixels: no second copy of the whole sheet.
+static SDL_Surface* read_plain_bitmap(const char* path) {
+    int w = 0, rows = 0;
+    std::FILE* f = open_plain_bitmap(path, w, rows);
+    if (!f) return nullptr;
+    const int height = rows < 0 ? -rows : rows;
+    const size_t row_bytes = (size_t(w) * 3 + 3) / 4 * 4;
+    uint8_t* row = static_cast<uint8_t*>(std::malloc(row_bytes));
+    SDL_Surface* pixels = row ? SDL_CreateRGBSurfaceWithFormat(0, w, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    for (int i = 0; pixels && i < height; ++i) {
+        const int y = rows < 0 ? i : height - 1 - i;  // stored bottom row first unless the height is negative
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        if (!read_plain_row(f, row, row_bytes, out, w)) {
+            SDL_FreeSurface(pixels);
+            pixels = nullptr;
+        }
+    }
+    std::free(row);
     std::fclose(f);
     return pixels;
 }
@@ -525,6 +539,63 @@ static SDL_Surface* make_scaled_copy(const SDL_Surface* src, int width, int heig
     return dst;
 }
 
+// The same averaged copy read straight from such a bitmap file, a band of rows at a time, so that the
+// full-size sheet is never in memory: what a sheet drawn only smaller costs at its first draw. Null when
+// the file is not such a bitmap of the sheet's size.
+static SDL_Surface* scaled_copy_from_file(const Texture& t, int width, int height) {
+    int w = 0, rows = 0;
+    std::FILE* f = open_plain_bitmap(t.path, w, rows);
+    if (!f) return nullptr;
+    const int h = rows < 0 ? -rows : rows;
+    const size_t row_bytes = (size_t(w) * 3 + 3) / 4 * 4;
+    uint8_t* row = static_cast<uint8_t*>(std::malloc(row_bytes));
+    uint32_t* argb = static_cast<uint32_t*>(std::malloc(size_t(w) * 4));
+    uint32_t* sums = static_cast<uint32_t*>(std::malloc(size_t(width) * 16));
+    SDL_Surface* dst = row && argb && sums && w == t.width && h == t.height && width <= w && height <= h
+                           ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+                           : nullptr;
+    // The file holds the bottom row first (unless its height is negative): the bands come in that order.
+    for (int k = 0; dst && k < height; ++k) {
+        const int y = rows < 0 ? k : height - 1 - k;
+        const int y0 = int(int64_t(y) * h / height);
+        const int y1 = std::max(y0 + 1, int(int64_t(y + 1) * h / height));
+        std::memset(sums, 0, size_t(width) * 16);
+        for (int r = y0; r < y1 && dst; ++r) {
+            if (!read_plain_row(f, row, row_bytes, argb, w)) {
+                SDL_FreeSurface(dst);
+                dst = nullptr;
+                break;
+            }
+            for (int x = 0; x < width; ++x) {
+                const int x0 = int(int64_t(x) * w / width);
+                const int x1 = std::max(x0 + 1, int(int64_t(x + 1) * w / width));
+                uint32_t* sum = sums + x * 4;
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint32_t p = argb[sx];
+                    sum[0] += p >> 24;
+                    sum[1] += (p >> 16) & 255;
+                    sum[2] += (p >> 8) & 255;
+                    sum[3] += p & 255;
+                }
+            }
+        }
+        if (!dst) break;
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = int(int64_t(x) * w / width);
+            const int x1 = std::max(x0 + 1, int(int64_t(x + 1) * w / width));
+            const uint32_t n = uint32_t((x1 - x0) * (y1 - y0));
+            const uint32_t* sum = sums + x * 4;
+            out[x] = (sum[0] / n) << 24 | (sum[1] / n) << 16 | (sum[2] / n) << 8 | (sum[3] / n);
+        }
+    }
+    std::free(row);
+    std::free(argb);
+    std::free(sums);
+    std::fclose(f);
+    return dst;
+}
+
 static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
     for (ScaledCopy& c : t.scaled) {
         if (c.pixels && c.width == width && c.height == height) return &c;
@@ -539,8 +610,13 @@ static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
     }
     for (ScaledCopy& c : t.scaled) {
         if (c.pixels) continue;
-        if (!from && !(from = full_pixels(t))) return nullptr;
-        SDL_Surface* pixels = make_scaled_copy(from, width, height);
+        SDL_Surface* pixels = nullptr;
+        // A sheet not in memory (not decoded yet, or dropped) is averaged from its file as it is read.
+        if (!from && !t.failed && (!t.decoding || !finish_decoding(t, true))) pixels = scaled_copy_from_file(t, width, height);
+        if (!pixels) {
+            if (!from && !(from = full_pixels(t))) return nullptr;
+            pixels = make_scaled_copy(from, width, height);
+        }
         if (!pixels) return nullptr;
         SDL_Texture* texture = nullptr;
         if (!software_frame && !(texture = gpu_texture_of(pixels))) {

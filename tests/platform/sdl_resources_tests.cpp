@@ -59,14 +59,14 @@ protected:
 };
 
 TEST_F(SdlSheetTest, ASheetShowsItsCellAtEverySizeInAnyOrder) {
-    // Smaller first (the full size then goes), a copy of a copy, the full size read again, and a size
-    // that needs the full sheet.
+    // Smaller first (the full size then goes), a copy of a copy, a copy read from the file, the full
+    // size read again, and a size made from it.
     const std::string path = write_two_cell_sheet("two_cells.bmp");
     Texture* t = backend_load_texture(path.c_str());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(backend_texture_width(t), 64);
     EXPECT_EQ(backend_texture_height(t), 32);
-    for (int size : {16, 8, 32, 4, 16}) {
+    for (int size : {16, 8, 12, 32, 4, 16}) {
         const auto [top, bottom] = draw_cell_one(t, size);
         EXPECT_EQ(top, 0x00FF00u) << "size " << size;
         EXPECT_EQ(bottom, 0xFFFFFFu) << "size " << size;

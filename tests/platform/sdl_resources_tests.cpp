@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -203,4 +204,36 @@ TEST(SdlSoundTest, WithoutADeviceSoundsPlayInSilenceForTheirLength) {
     shutdown_audio();
     SDL_Quit();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(SdlSoundTest, AStreamedPieceLoopsWithoutAGap) {
+    // The mixer's output written to a file: from the first sound on, a looping 20 ms piece must never
+    // fall silent at its seam (the tone it holds is zero at most one sample in fifty).
+    const std::string out = tmp_path("mixed.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    ASSERT_EQ(init_audio(), 0);
+    SoundData* piece = backend_load_music(write_tone("seam.wav", 441).c_str());
+    ASSERT_NE(piece, nullptr);
+    backend_play_sound(piece, true);
+    SDL_Delay(400);
+    shutdown_audio();
+    SDL_Quit();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::FILE* f = std::fopen(out.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> samples(44100 * 2);
+    samples.resize(std::fread(samples.data(), 2, samples.size(), f));
+    std::fclose(f);
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) ++first;
+    const size_t frames = 44100 / 5;  // 200 ms: ten seams
+    ASSERT_GE(samples.size(), first + frames * 2);
+    int silent_run = 0, longest = 0;
+    for (size_t i = first; i < first + frames * 2; i += 2) {
+        silent_run = samples[i] == 0 && samples[i + 1] == 0 ? silent_run + 1 : 0;
+        longest = std::max(longest, silent_run);
+    }
+    EXPECT_LE(longest, 3);
 }

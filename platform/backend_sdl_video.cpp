@@ -302,28 +302,15 @@ static SDL_Surface* decode_checked(const Texture& t) {
     return pixels;
 }
 
-// Ends the sheet's decoding: one not started is dropped (its pixels are read when first needed), one
-// started is waited for. Returns false when the decode was dropped.
-static bool finish_decoding(Texture& t, bool drop_queued) {
+// A decode the worker has not started is dropped (the pixels are then read when first needed): true.
+// False when it is running or done, for full_pixels to wait for it and take it.
+static bool drop_queued_decode(Texture& t) {
     DecodeJob& j = decode_jobs[pool_index(t)];
-    std::unique_lock<std::mutex> lock(decode_mutex);
-    if (j.state == DecodeJob::Queued && drop_queued) {
-        j = DecodeJob{};
-        t.decoding = false;
-        return false;
-    }
+    std::lock_guard<std::mutex> lock(decode_mutex);
+    if (j.state != DecodeJob::Queued) return false;
+    j = DecodeJob{};
+    t.decoding = false;
     return true;
-}
-
-// The sheet's full-size pixels are dropped or kept for good: room for the worker to decode further.
-static void settle_decoded(Texture& t) {
-    if (t.ahead_bytes == 0) return;
-    {
-        std::lock_guard<std::mutex> lock(decode_mutex);
-        decoded_waiting_bytes -= t.ahead_bytes;
-    }
-    t.ahead_bytes = 0;
-    decode_signal.notify_all();
 }
 
 static SDL_Surface* full_pixels(Texture& t) {
@@ -440,7 +427,7 @@ void backend_destroy_renderer() {
     if (!renderer) return;
     clear_text_cache();
     for (Texture& t : texture_pool) {
-        if (t.used && t.decoding && finish_decoding(t, true)) full_pixels(t);  // the worker stops next
+        if (t.used && t.decoding && !drop_queued_decode(t)) full_pixels(t);  // the worker stops next
     }
     stop_decoding();
     // The renderer frees its textures: any the game still holds must not point at them afterwards.
@@ -497,7 +484,7 @@ Texture* backend_load_texture(const char* bmp_path) {
 
 void backend_destroy_texture(Texture* texture) {
     if (!texture || !texture->used) return;
-    if (texture->decoding && finish_decoding(*texture, true)) full_pixels(*texture);  // one running is waited for
+    if (texture->decoding && !drop_queued_decode(*texture)) full_pixels(*texture);  // one running is waited for
     settle_decoded(*texture);
     release_scaled_copies(*texture);
     if (texture->texture) SDL_DestroyTexture(texture->texture);
@@ -612,7 +599,7 @@ static ScaledCopy* scaled_copy(Texture& t, int width, int height) {
         if (c.pixels) continue;
         SDL_Surface* pixels = nullptr;
         // A sheet not in memory (not decoded yet, or dropped) is averaged from its file as it is read.
-        if (!from && !t.failed && (!t.decoding || !finish_decoding(t, true))) pixels = scaled_copy_from_file(t, width, height);
+        if (!from && !t.failed && (!t.decoding || drop_queued_decode(t))) pixels = scaled_copy_from_file(t, width, height);
         if (!pixels) {
             if (!from && !(from = full_pixels(t))) return nullptr;
             pixels = make_scaled_copy(from, width, height);

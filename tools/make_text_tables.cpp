@@ -14,7 +14,7 @@
 // that is what the window font and the placeholder scan of the game read.
 //
 // Across the twelve voices: two variants of one id that read alike once punctuation is set aside, and
-// a character line without a sentence-final mark, are reported with the id, variants and texts.
+// a character line without a sentence-final mark, are refused with the id, variants and texts.
 
 #include <algorithm>
 #include <cstdint>
@@ -1034,7 +1034,6 @@ static void check_across_variants() {
 // punctuation is set aside, or only a comma, a particle or an ending apart, sound like one voice; and a
 // line that stops without a sentence-final mark reads as cut off. The fixed texts (12, 14 and the
 // silence 21) are the same in every variant by design.
-static std::vector<std::string> voice_notes;
 
 static bool is_unspoken_mark(uint32_t cp) {
     static const std::set<uint32_t> marks = {
@@ -1095,17 +1094,16 @@ static void check_voices_apart() {
             if (!var.written) continue;
             letters[v] = spoken_letters(var.speech);
             if (!ends_a_sentence(var.speech))
-                voice_notes.push_back(var.where.file + ":" + std::to_string(var.where.line) + ": id " + std::to_string(id) +
-                                      " variant " + std::to_string(v) + " does not end with 。！？ or ……: " + var.speech);
+                error_at(var.where, "id " + std::to_string(id) + " variant " + std::to_string(v) +
+                                        " does not end with 。！？ or ……: " + var.speech);
         }
         for (int a = 0; a < speakers; ++a) {
             for (int b = a + 1; b < speakers; ++b) {
                 const Variant &va = e.variants[a], &vb = e.variants[b];
                 int distance = 0;
                 if (!va.written || !vb.written || !read_alike(letters[a], letters[b], distance)) continue;
-                voice_notes.push_back(vb.where.file + ":" + std::to_string(vb.where.line) + ": id " + std::to_string(id) +
-                                      " variants " + std::to_string(a) + " and " + std::to_string(b) + " read alike (distance " +
-                                      std::to_string(distance) + "): " + va.speech + " | " + vb.speech);
+                error_at(vb.where, "id " + std::to_string(id) + " variants " + std::to_string(a) + " and " + std::to_string(b) +
+                                       " read alike (distance " + std::to_string(distance) + "): " + va.speech + " | " + vb.speech);
             }
         }
     }
@@ -1399,7 +1397,6 @@ static int check_draft(int voice, const std::string& path) {
     }
     check_across_variants();
     check_voices_apart();
-    for (const std::string& n : voice_notes) std::fprintf(stderr, "%s (voice warning)\n", n.c_str());
     int missing = 0;
     for (int id = 0; id < talk_ids; ++id)
         if (kind_of(id) == CharacterEntry && !is_same_in_all(id) && !talk[id].variants[voice].written) ++missing;
@@ -1499,8 +1496,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!missing_note.empty()) std::printf("%s\n", missing_note.c_str());
-    // Reported, not yet refused, while the other half of the voices is being rewritten.
-    for (const std::string& n : voice_notes) std::fprintf(stderr, "%s (voice warning)\n", n.c_str());
     if (!out_path.empty() && !write_file_atomically(out_path, generate_source())) {
         std::fprintf(stderr, "%s: cannot be written\n", out_path.c_str());
         return 1;

@@ -323,9 +323,10 @@ TEST(TextValidator, RefusesEachBadFixtureWithItsFileAndLine) {
 }
 
 // Two voices must not say a line the same way: word for word, a comma or a particle apart is
-// reported with both variants and texts; voices clearly apart and the fixed texts are not.
-TEST(TextValidator, ReportsVariantsThatReadAlike) {
+// refused with both variants and texts; voices clearly apart and the fixed texts are not.
+TEST(TextValidator, RefusesVariantsThatReadAlike) {
     const ToolResult r = run(sources(fixtures + "/talk_alike.txt") + " --allow-missing");
+    EXPECT_EQ(r.status, 1) << r.output;
     const struct {
         const char* message;
         bool reported;

@@ -224,6 +224,8 @@ bool parse_track(const std::vector<std::string>& words, Score& score, std::strin
             t.gate = float(v);
         } else if (key == "human" && v >= 0 && v <= 20) {
             t.human = int(v);
+        } else if (key == "loose" && v >= 0 && v <= 40) {
+            t.loose = int(v);
         } else {
             why = "bad track setting '" + w + "'";
             return false;
@@ -511,8 +513,11 @@ std::vector<uint8_t> write_midi(const Score& score, int repeats) {
                 vel = std::clamp(vel, 1, 127);
                 int sounding = int(std::lround(n.length * double(t.gate)));
                 sounding = std::clamp(sounding, std::min(n.length, 20), n.length);
+                // A late start keeps the written release, so a restrike of the same key can never
+                // come before the release of the note it follows.
+                const int late = std::min((humanize(int(ti) + 101, int(ni), t.loose) + t.loose) / 2, sounding / 4);
                 const uint32_t on = offset + uint32_t(n.start);
-                ev.push_back(MidiEvent{on, 2, {uint8_t(0x90 | channel), uint8_t(n.pitch), uint8_t(vel)}, 3});
+                ev.push_back(MidiEvent{on + uint32_t(late), 2, {uint8_t(0x90 | channel), uint8_t(n.pitch), uint8_t(vel)}, 3});
                 ev.push_back(MidiEvent{on + uint32_t(sounding), 1, {uint8_t(0x80 | channel), uint8_t(n.pitch), 0}, 3});
             }
         }

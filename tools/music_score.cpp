@@ -226,6 +226,8 @@ bool parse_track(const std::vector<std::string>& words, Score& score, std::strin
             t.human = int(v);
         } else if (key == "loose" && v >= 0 && v <= 40) {
             t.loose = int(v);
+        } else if (key == "swell" && v >= 0 && v <= 60) {
+            t.swell = int(v);
         } else {
             why = "bad track setting '" + w + "'";
             return false;
@@ -500,12 +502,30 @@ std::vector<uint8_t> write_midi(const Score& score, int repeats) {
         if (!t.drums) ev.push_back(MidiEvent{0, 0, {uint8_t(0xC0 | channel), uint8_t(t.program - 1), 0}, 2});
         control(7, t.volume);
         control(10, t.pan);
-        control(11, 127);
+        control(11, 127 - t.swell);
         control(91, t.reverb);
         control(93, t.chorus);
         const int bar = score.bar_ticks();
         for (int r = 0; r < repeats; ++r) {
             const uint32_t offset = uint32_t(r) * uint32_t(score.length);
+            if (t.swell > 0) {
+                // One rise and fall of expression per chord, starting and ending low so chords join
+                // (and the loop joins) without a step; at a tick, controllers go before the notes.
+                const double pi = 3.14159265358979323846;
+                for (size_t ni = 0; ni < t.notes.size(); ++ni) {
+                    if (ni > 0 && t.notes[ni - 1].start == t.notes[ni].start) continue;
+                    int length = 0;
+                    for (size_t k = ni; k < t.notes.size() && t.notes[k].start == t.notes[ni].start; ++k)
+                        length = std::max(length, t.notes[k].length);
+                    if (length < kTicksPerQuarter) continue;
+                    const int step = kTicksPerQuarter / 8;
+                    for (int at = 0; at < length; at += step) {
+                        const double x = double(at) / length;
+                        const int value = 127 - t.swell + int(std::lround(t.swell * std::sin(pi * x)));
+                        ev.push_back(MidiEvent{offset + uint32_t(t.notes[ni].start + at), 0, {cc, 11, uint8_t(value)}, 3});
+                    }
+                }
+            }
             for (size_t ni = 0; ni < t.notes.size(); ++ni) {
                 const ScoreNote& n = t.notes[ni];
                 int vel = n.velocity + humanize(int(ti), int(ni), t.human);

@@ -250,6 +250,37 @@ TEST(MidiWriter, LooseNotesStartLateTheSameWayEveryRepeatAndStillReleaseOnTime) 
     EXPECT_TRUE(std::any_of(late[0].begin(), late[0].end(), [](uint32_t d) { return d > 0; }));
 }
 
+TEST(MidiWriter, SwellRisesAndFallsOverEachHeldChordAndRepeatsExactly) {
+    // Two held chords and a short note: expression starts each chord low, peaks mid-chord, stays
+    // within the swell, is the same in both repeats, and leaves the short note alone.
+    const Score s = parse_ok("tempo 100\nmeter 4/4\ntrack t program=50 swell=30\n"
+                             "phrase A\n| c4+e4+g4:2 d4+f4+a4:4 g4:8 r:8 |\nplay t A\n");
+    const std::vector<uint8_t> midi = write_midi(s, 2);
+    uint32_t unused = 0;
+    std::vector<std::pair<uint32_t, int>> expression;
+    for (const MidiNote& e : read_track(midi, 1, unused, unused))
+        if (e.status == 0xB0 && e.key == 11) expression.push_back({e.tick, e.velocity});
+    ASSERT_FALSE(expression.empty());
+    auto at = [&](uint32_t tick) {
+        int value = -1;
+        for (const auto& [t, v] : expression)
+            if (t <= tick) value = v;
+        return value;
+    };
+    for (const auto& [t, v] : expression) {
+        EXPECT_GE(v, 97);
+        EXPECT_LE(v, 127);
+    }
+    for (uint32_t r = 0; r < 2; ++r) {
+        const uint32_t o = r * uint32_t(s.length);
+        EXPECT_EQ(at(o), 97);
+        EXPECT_EQ(at(o + 480), 127);        // the middle of the half-note chord
+        EXPECT_EQ(at(o + 960), 97);         // the next chord starts low again
+        EXPECT_GT(at(o + 1200), at(o + 960));
+        EXPECT_EQ(at(o + 1500), at(o + 1439));  // nothing for the eighth note
+    }
+}
+
 // ---- loop cutting ---------------------------------------------------------------------------------
 
 TEST(LoopCutter, JoinsTheLastFrameToTheFirstAsTheRenderingRanOn) {

@@ -228,6 +228,8 @@ bool parse_track(const std::vector<std::string>& words, Score& score, std::strin
             t.loose = int(v);
         } else if (key == "swell" && v >= 0 && v <= 60) {
             t.swell = int(v);
+        } else if (key == "shape" && v >= 0 && v <= 30) {
+            t.shape = int(v);
         } else {
             why = "bad track setting '" + w + "'";
             return false;
@@ -447,6 +449,23 @@ void append_track_chunk(std::vector<uint8_t>& file, std::vector<MidiEvent>& even
     file.insert(file.end(), body.begin(), body.end());
 }
 
+// Phrasing for note `ni`: louder the higher it stands over the notes around it (an octave above
+// them earns the full amount), lighter when a rest follows. Depends on the track alone, so every
+// repeat of the piece is phrased the same.
+int phrasing(const ScoreTrack& t, size_t ni) {
+    if (t.shape == 0) return 0;
+    const ScoreNote& n = t.notes[ni];
+    const size_t from = ni >= 4 ? ni - 4 : 0, to = std::min(t.notes.size(), ni + 5);
+    double mean = 0;
+    for (size_t k = from; k < to; ++k) mean += t.notes[k].pitch;
+    mean /= double(to - from);
+    int v = int(std::lround(std::clamp(t.shape * (n.pitch - mean) / 12.0, -double(t.shape), double(t.shape))));
+    size_t next = ni + 1;
+    while (next < t.notes.size() && t.notes[next].start == n.start) ++next;
+    if (next == t.notes.size() || t.notes[next].start >= n.start + n.length + kTicksPerQuarter / 2) v -= t.shape / 2;
+    return v;
+}
+
 // Small fixed variation per note, keyed on the note's place in the piece, not in the rendering.
 int humanize(int track, int note, int amount) {
     if (amount == 0) return 0;
@@ -528,7 +547,7 @@ std::vector<uint8_t> write_midi(const Score& score, int repeats) {
             }
             for (size_t ni = 0; ni < t.notes.size(); ++ni) {
                 const ScoreNote& n = t.notes[ni];
-                int vel = n.velocity + humanize(int(ti), int(ni), t.human);
+                int vel = n.velocity + humanize(int(ti), int(ni), t.human) + phrasing(t, ni);
                 if (n.start % bar == 0) vel += 4;  // a light lean on the downbeat
                 vel = std::clamp(vel, 1, 127);
                 int sounding = int(std::lround(n.length * double(t.gate)));

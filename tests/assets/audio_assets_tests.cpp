@@ -281,6 +281,30 @@ TEST(MidiWriter, SwellRisesAndFallsOverEachHeldChordAndRepeatsExactly) {
     }
 }
 
+TEST(MidiWriter, ShapeLiftsTheHighNotesAndLightensTheEndOfAPhrase) {
+    // The same line with and without shape: off the downbeat, the top of the arch is louder than
+    // its foot, the note before the rest lighter than the same note carried on, and without shape
+    // every note keeps its written loudness.
+    auto strikes = [](const std::string& settings, const std::string& bar2) {
+        const Score s = parse_ok("tempo 100\nmeter 4/4\ntrack t program=69 " + settings + "\nphrase A\n"
+                                 "| mp c4:8 d4 e4 g4 c5 g4 e4 d4 | " + bar2 + " |\nplay t A\n");
+        uint32_t unused = 0;
+        std::vector<int> v;
+        for (const MidiNote& e : read_track(write_midi(s, 1), 1, unused, unused))
+            if ((e.status & 0xF0) == 0x90) v.push_back(e.velocity);
+        return v;
+    };
+    const std::vector<int> plain = strikes("", "c4:8 e4 d4 c4:2 r:8");
+    ASSERT_EQ(plain.size(), 12u);
+    for (size_t i = 1; i < plain.size(); ++i)
+        if (i != 8) EXPECT_EQ(plain[i], 64) << i;  // note 8 leans on the second downbeat
+    const std::vector<int> shaped = strikes("shape=12", "c4:8 e4 d4 c4:2 r:8");
+    const std::vector<int> carried = strikes("shape=12", "c4:8 e4 d4 c4:2 c4:8");
+    EXPECT_GT(shaped[4], shaped[1] + 6);  // c5 over d4
+    EXPECT_LT(shaped[1], 64);
+    EXPECT_LT(shaped[11], carried[11] - 3);  // the c4 before the rest
+}
+
 // ---- loop cutting ---------------------------------------------------------------------------------
 
 TEST(LoopCutter, JoinsTheLastFrameToTheFirstAsTheRenderingRanOn) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -296,8 +297,9 @@ TEST(MidiWriter, ShapeLiftsTheHighNotesAndLightensTheEndOfAPhrase) {
     };
     const std::vector<int> plain = strikes("", "c4:8 e4 d4 c4:2 r:8");
     ASSERT_EQ(plain.size(), 12u);
-    for (size_t i = 1; i < plain.size(); ++i)
+    for (size_t i = 1; i < plain.size(); ++i) {
         if (i != 8) EXPECT_EQ(plain[i], 64) << i;  // note 8 leans on the second downbeat
+    }
     const std::vector<int> shaped = strikes("shape=12", "c4:8 e4 d4 c4:2 r:8");
     const std::vector<int> carried = strikes("shape=12", "c4:8 e4 d4 c4:2 c4:8");
     EXPECT_GT(shaped[4], shaped[1] + 6);  // c5 over d4
@@ -335,6 +337,33 @@ TEST(LoopCutter, NormalizesToTheRequestedPeak) {
     normalize_peak(s, -6.0);
     EXPECT_NEAR(s[1], -std::pow(10.0, -6.0 / 20.0), 1e-6);
     EXPECT_NEAR(s[0] / s[2], 0.5, 1e-6);
+}
+
+// ---- the renderer ---------------------------------------------------------------------------------
+
+TEST(MusicRenderer, RefusesASoundFontThatDoesNotLoadInsteadOfRenderingAnother) {
+    // Left to itself FluidSynth replaces a font it cannot load by the system's default one, or
+    // plays silence; either would pass for a finished build with the wrong music.
+    const std::string dir = AUDIO_WORK_DIR, score = dir + "/one_bar.txt";
+    std::ofstream(score) << "tempo 120\nmeter 4/4\ntrack t program=1\nphrase A\n| c4:1 |\nplay t A\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text", "not a sound font at all"},
+        {"empty riff", std::string("RIFF\0\0\0\0sfbk", 12) + "no chunks here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string font = dir + "/broken.sf2", out = dir + "/broken.wav";
+        std::ofstream(font, std::ios::binary) << c.bytes;
+        std::remove(out.c_str());
+        const std::string command = std::string("'") + RENDER_MUSIC + "' '" + score + "' '" + out + "' '" + dir +
+                                    "' '" + FLUIDSYNTH + "' '" + font + "' 2>/dev/null";
+        EXPECT_NE(std::system(command.c_str()), 0);
+        EXPECT_FALSE(std::ifstream(out).good());
+    }
 }
 
 // ---- the rendered files ---------------------------------------------------------------------------

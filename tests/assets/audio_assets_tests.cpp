@@ -298,7 +298,8 @@ TEST(MidiWriter, ShapeLiftsTheHighNotesAndLightensTheEndOfAPhrase) {
     const std::vector<int> plain = strikes("", "c4:8 e4 d4 c4:2 r:8");
     ASSERT_EQ(plain.size(), 12u);
     for (size_t i = 1; i < plain.size(); ++i) {
-        if (i != 8) EXPECT_EQ(plain[i], 64) << i;  // note 8 leans on the second downbeat
+        if (i == 8) continue;  // it leans on the second downbeat
+        EXPECT_EQ(plain[i], 64) << i;
     }
     const std::vector<int> shaped = strikes("shape=12", "c4:8 e4 d4 c4:2 r:8");
     const std::vector<int> carried = strikes("shape=12", "c4:8 e4 d4 c4:2 c4:8");

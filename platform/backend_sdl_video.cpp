@@ -322,6 +322,17 @@ static bool drop_queued_decode(Texture& t) {
     return true;
 }
 
+// The sheet's full-size pixels are dropped or kept for good: room for the worker to decode further.
+static void settle_decoded(Texture& t) {
+    if (t.ahead_bytes == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(decode_mutex);
+        decoded_waiting_bytes -= t.ahead_bytes;
+    }
+    t.ahead_bytes = 0;
+    decode_signal.notify_all();
+}
+
 static SDL_Surface* full_pixels(Texture& t) {
     if (t.decoding) {
         DecodeJob& j = decode_jobs[pool_index(t)];

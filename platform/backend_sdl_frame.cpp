@@ -153,3 +153,32 @@ void frame_fill(SDL_Surface* frame, SDL_Rect rect, uint32_t argb, int blend) {
         for (int i = 0; i < rect.w; ++i) d[i] = blend_pixel(d[i], r, g, b, a, blend);
     }
 }
+
+void frame_blit_stretched(SDL_Surface* frame, const SDL_Surface* src, SDL_Rect src_rect, SDL_Rect dst_rect, uint32_t argb,
+                          int blend) {
+    if (src_rect.w <= 0 || src_rect.h <= 0) return;
+    SDL_Rect dst = dst_rect;
+    if (!clip(frame, dst, nullptr, nullptr)) return;
+    const uint32_t ma = argb >> 24, mr = (argb >> 16) & 255, mg = (argb >> 8) & 255, mb = argb & 255;
+    // The texel whose centre is nearest each pixel's centre; a row is gathered first and then blended
+    // as a plain row, four texels at a time.
+    uint32_t gathered[1024];
+    for (int row = 0; row < dst.h; ++row) {
+        const int64_t dy = dst.y + row - dst_rect.y;
+        const int sy = src_rect.y + int((2 * dy + 1) * src_rect.h / (2 * int64_t(dst_rect.h)));
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
+        uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + (dst.y + row) * frame->pitch) + dst.x;
+        for (int x0 = 0; x0 < dst.w; x0 += 1024) {
+            const int n = std::min(1024, dst.w - x0);
+            for (int i = 0; i < n; ++i) {
+                const int64_t dx = dst.x + x0 + i - dst_rect.x;
+                gathered[i] = s[src_rect.x + int((2 * dx + 1) * src_rect.w / (2 * int64_t(dst_rect.w)))];
+            }
+            if (blend == 1 || blend == 2) {
+                mode_row(d + x0, gathered, n, ma, mr, mg, mb, blend);
+            } else {
+                blend_row(d + x0, gathered, n, ma, mr, mg, mb);
+            }
+        }
+    }
+}

@@ -95,7 +95,10 @@ static BenchSheets& bench_sheets() {
         create_ui_font();
         SDL_RendererInfo info;
         SDL_Renderer* r = SDL_GetRenderer(SDL_GetWindowFromID(1));
-        if (r && SDL_GetRendererInfo(r, &info) == 0) renderer_name = info.name;
+        if (r && SDL_GetRendererInfo(r, &info) == 0) {
+            renderer_name = info.name;
+            if (info.flags & SDL_RENDERER_PRESENTVSYNC) renderer_name += " vsync";
+        }
         const char* accel = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         if (accel) renderer_name += std::string(" fb-accel=") + accel;
         auto* s = new BenchSheets;

@@ -10,6 +10,7 @@
 #include "platform/backend.hpp"
 #include "platform/backend_sdl_frame.hpp"
 #include "platform/backend_sdl_internal.hpp"
+#include "platform/backend_sdl_xshm.hpp"
 #include "platform/encoding.hpp"
 
 // A sheet drawn smaller than it is (a 128-texel glyph cell at 22 px, a portrait at half size) is drawn
@@ -191,15 +192,19 @@ static Uint32 vsync_flag() {
     return mode.refresh_rate >= 59 ? SDL_RENDERER_PRESENTVSYNC : 0;
 }
 
+static bool x11_frames = false;  // shown through X11 shared memory (platform/backend_sdl_xshm.cpp)
+
 static bool start_software_frame() {
+    software_frame = true;
+    if ((x11_frames = x11_present_open(window))) return true;
     // SDL would otherwise put the window's surface on a GL texture of its own: one more copy, on the CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) {
         std::fprintf(stderr, "No window surface: %s\n", SDL_GetError());
+        software_frame = false;
         return false;
     }
-    software_frame = true;
     return true;
 }
 
@@ -244,6 +249,8 @@ void backend_destroy_renderer() {
     }
     SDL_FreeSurface(own_frame);
     own_frame = nullptr;
+    x11_present_close();
+    x11_frames = false;
     frame = nullptr;  // the window's surface belongs to the window
     software_frame = false;
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -562,6 +569,14 @@ static void execute_text(int left, int top, int right, int bottom, const char* t
     if (!c) return;
     const SDL_Rect clip = {left, top, right - left, bottom - top};
     SDL_Rect dst = {left, top, c->width, c->height};
+    if (software_frame && c->surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // Through the compositor: SDL's own blit remakes its mapping (and allocates) whenever the frame
+        // it blits to changes, which with two frames taking turns is every frame.
+        SDL_SetClipRect(frame, &clip);
+        frame_blit(frame, c->surface, SDL_Rect{0, 0, c->width, c->height}, left, top, colour, 0);
+        SDL_SetClipRect(frame, nullptr);
+        return;
+    }
     if (software_frame) {
         SDL_SetSurfaceColorMod(c->surface, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
         SDL_SetSurfaceAlphaMod(c->surface, uint8_t(colour >> 24));
@@ -700,7 +715,7 @@ static SDL_Surface* software_target(SDL_Surface* shown) {
 }
 
 static void present_software() {
-    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    SDL_Surface* shown = x11_frames ? x11_present_frame() : SDL_GetWindowSurface(window);
     if (!shown || !(frame = software_target(shown))) return;
     execute_commands(*recording);
     if (frame != shown) SDL_BlitScaled(frame, nullptr, shown, nullptr);
@@ -711,7 +726,11 @@ static void present_software() {
         }
         capture_pixels = nullptr;
     }
-    SDL_UpdateWindowSurface(window);
+    if (x11_frames) {
+        x11_present_show();
+    } else {
+        SDL_UpdateWindowSurface(window);
+    }
 }
 
 static void present_gpu() {

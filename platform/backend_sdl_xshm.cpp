@@ -35,6 +35,12 @@ static void free_frame(SharedFrame& f) {
     f = SharedFrame{};
 }
 
+static bool attach_failed = false;
+static int note_attach_error(Display*, XErrorEvent*) {
+    attach_failed = true;
+    return 0;
+}
+
 static bool make_frame(SharedFrame& f, Visual* visual, int depth) {
     f = SharedFrame{};
     f.segment.shmid = -1;
@@ -56,8 +62,14 @@ static bool make_frame(SharedFrame& f, Visual* visual, int depth) {
         return false;
     }
     f.segment.readOnly = False;
-    const bool attached = XShmAttach(display, &f.segment);
+    // A server that cannot reach our memory (another machine, another container) refuses with an X
+    // error, which Xlib's default handler answers by ending the program: catch it for this one request.
+    attach_failed = false;
+    XErrorHandler previous = XSetErrorHandler(note_attach_error);
+    bool attached = XShmAttach(display, &f.segment);
     XSync(display, False);  // the server holds the segment now: it may go once both let go of it
+    XSetErrorHandler(previous);
+    attached = attached && !attach_failed;
     shmctl(f.segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
         shmdt(f.segment.shmaddr);

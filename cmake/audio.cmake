@@ -1,6 +1,11 @@
 # Music and sound effects, made at build time: the scores under resources/music/ are rendered
-# through FluidSynth with the General MIDI sound font into the music files of wav/, and the
+# through FluidSynth with a General MIDI sound font into the music files of wav/, and the
 # effects are synthesised into the wave resources beside the executable.
+#
+# The sound font is MuseScore General (Debian's musescore-general-soundfont, Ogg-compressed .sf3,
+# 76 MB to download): next to the older FluidR3 font (119 MB) its piano is rounder, its string
+# sections fuller and airier, and its woodwinds the same; the small variant (34 MB) keeps the old
+# strings, and the 6 MB font is thin and its instruments far out of balance with each other.
 
 set(AUDIO_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(AUDIO_WORK_DIR ${CMAKE_BINARY_DIR}/audio_work)
@@ -10,9 +15,9 @@ find_program(FLUIDSYNTH_EXE fluidsynth)
 if(NOT FLUIDSYNTH_EXE)
     message(FATAL_ERROR "fluidsynth not found: run tools/install_deps.sh")
 endif()
-set(GM_SOUNDFONT /usr/share/sounds/sf2/FluidR3_GM.sf2 CACHE FILEPATH "General MIDI sound font the music is rendered with")
-if(NOT EXISTS ${GM_SOUNDFONT})
-    message(FATAL_ERROR "${GM_SOUNDFONT} not found: run tools/install_deps.sh")
+set(MUSIC_SOUNDFONT /usr/share/sounds/sf3/MuseScore_General_Full.sf3 CACHE FILEPATH "General MIDI sound font the music is rendered with")
+if(NOT EXISTS ${MUSIC_SOUNDFONT})
+    message(FATAL_ERROR "${MUSIC_SOUNDFONT} not found: run tools/install_deps.sh")
 endif()
 
 add_library(music_score STATIC ${AUDIO_ROOT}/tools/music_score.cpp)
@@ -30,8 +35,8 @@ foreach(piece ${MUSIC_PIECES})
     set(score ${AUDIO_ROOT}/resources/music/${piece}.txt)
     add_custom_command(
         OUTPUT ${MUSIC_DIR}/${piece}.wav
-        COMMAND render_music ${score} ${MUSIC_DIR}/${piece}.wav ${AUDIO_WORK_DIR} ${FLUIDSYNTH_EXE} ${GM_SOUNDFONT}
-        DEPENDS render_music ${score}
+        COMMAND render_music ${score} ${MUSIC_DIR}/${piece}.wav ${AUDIO_WORK_DIR} ${FLUIDSYNTH_EXE} ${MUSIC_SOUNDFONT}
+        DEPENDS render_music ${score} ${MUSIC_SOUNDFONT}
         COMMENT "Rendering music ${piece}.wav"
         VERBATIM)
     list(APPEND MUSIC_FILES ${MUSIC_DIR}/${piece}.wav)

@@ -5,6 +5,7 @@
 
 #include "game/scenes.hpp"
 #include "platform/backend.hpp"
+#include "platform/bitmap_check.hpp"
 #include "platform/counters.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -157,15 +158,16 @@ int app_main() {
         return 1;
     }
     init_globals();
+    // A start that failed (its message box already shown) is a failure to whoever started the game.
     if (init_platform() < 0) {
         shutdown_platform();
         backend_destroy_window();
         backend_quit();
-        return 0;
+        return 1;
     }
     char icon[512];
     std::snprintf(icon, sizeof icon, "%s289.bmp", backend_resource_dir());
-    backend_set_window_icon(icon);
+    if (bitmap_file_is_sane(icon)) backend_set_window_icon(icon);
 
     // One pending event per pass; a tick when none is pending; and a wait, rather than a spin, when
     // neither an event nor a tick is due.

@@ -29,6 +29,7 @@ bool headless_window_active = true;
 bool headless_answer_yes = false;
 bool headless_joystick_present = false;
 bool headless_joystick_readable = true;
+bool headless_font_present = true;
 JoystickState headless_joystick;
 char headless_last_message[256];
 LoggedQuad headless_quads[quad_log_capacity];
@@ -44,6 +45,7 @@ void headless_reset() {
     headless_clock_ms = 0;
     headless_window_active = true;
     headless_answer_yes = false;
+    headless_font_present = true;
     headless_joystick_present = false;
     headless_joystick_readable = true;
     headless_joystick = JoystickState{};
@@ -145,7 +147,7 @@ void backend_fill_rect(int x, int y, int w, int h, uint32_t argb) {
     if (headless_fill_count < quad_log_capacity) headless_fills[headless_fill_count] = LoggedFill{x, y, w, h, argb};
     ++headless_fill_count;
 }
-bool backend_open_font(int) { return true; }
+bool backend_open_font(int) { return headless_font_present; }
 void backend_close_font() {}
 void backend_draw_text(int left, int top, int right, int bottom, const char* text, uint32_t argb) {
     ++headless_counts.texts;

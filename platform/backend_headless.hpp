@@ -18,6 +18,7 @@ extern bool headless_window_active;
 extern bool headless_answer_yes;
 extern bool headless_joystick_present;   // seen by backend_joystick_open
 extern bool headless_joystick_readable;  // false: unplugged
+extern bool headless_font_present;       // false: backend_open_font fails
 extern JoystickState headless_joystick;
 extern char headless_last_message[256];  // text and caption of the last box, " / " between
 

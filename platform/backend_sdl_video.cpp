@@ -59,6 +59,15 @@ bool backend_init() {
         std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
         return false;
     }
+    // Without a display SDL falls back to a driver that shows nothing. Unless the player asked for
+    // one, a game that nobody can see must not go on running.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "No display found: set DISPLAY (or WAYLAND_DISPLAY) to the screen to play on.\n");
+        SDL_Quit();
+        return false;
+    }
     quit_requested = false;
     return true;
 }

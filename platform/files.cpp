@@ -10,18 +10,25 @@
 
 ReadOpen open_for_reading(const char* path, std::FILE** out) {
     *out = nullptr;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
+    // Opened without blocking, so that a named pipe in the file's place cannot hold the game.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
         if (errno != ENOENT) return ReadUnreadable;
         // O_EXCL: a file that appeared meanwhile is not touched.
-        const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) ::close(fd);
+        const int created = ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (created >= 0) ::close(created);
         return ReadMissing;
     }
     // A folder opens for reading on Linux; only its reads fail.
     struct stat st;
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadUnreadable;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* f = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
         return ReadUnreadable;
     }
     *out = f;
@@ -56,6 +63,9 @@ static bool keep_old_file(const char* path) {
 int32_t write_file_replacing(const char* path, const char* data, size_t size, bool keep_old) {
     // The game has only ever opened its files for writing; a file made read-only stays as it is.
     if (::access(path, F_OK) == 0 && ::access(path, W_OK) != 0) return E_FAIL;
+    // Nor is anything put in the place of a folder, a pipe or a device that stands where the file should.
+    struct stat st;
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return E_FAIL;
     char temp[1100];
     // The process id keeps two copies of the game (or two tests) in one folder apart.
     const int n = std::snprintf(temp, sizeof temp, "%s.%ld.tmp", path, long(::getpid()));

@@ -5,6 +5,7 @@
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "platform/bitmap_check.hpp"
 #include "platform/encoding.hpp"
 #include "platform/messages.hpp"
 #include "platform/status.hpp"
@@ -45,7 +46,11 @@ int32_t create_sprite_batch() {
 void release_sprite_batch() { sprite_batch = nullptr; }
 
 int32_t create_ui_font() {
-    if (!backend_open_font(16)) return E_FAIL;
+    // Without its font the game cannot show a word: say so, as for a missing picture, and stop.
+    if (!backend_open_font(16)) {
+        backend_show_message(text_font_failed, "ipag.ttf");
+        return E_FAIL;
+    }
     ui_font = reinterpret_cast<UiFont*>(1);
     return S_OK;
 }
@@ -60,7 +65,8 @@ void release_ui_font() {
 int32_t load_texture_resource(uint16_t id, Texture** out) {
     char path[512];
     std::snprintf(path, sizeof path, "%s%u.bmp", backend_resource_dir(), unsigned(id));
-    *out = backend_load_texture(path);
+    // A damaged header could claim a picture far larger than the file: such a file is as good as missing.
+    *out = bitmap_file_is_sane(path) ? backend_load_texture(path) : nullptr;
     return *out ? S_OK : E_FAIL;
 }
 

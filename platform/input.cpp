@@ -5,6 +5,7 @@
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "platform/files.hpp"
 #include "platform/messages.hpp"
 #include "platform/status.hpp"
 
@@ -91,23 +92,23 @@ static int parse_part(const char* s, int len) {
 }
 
 void load_key_config_from(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        // A missing file is created empty, as opening it for reading and writing would.
-        f = std::fopen(path, "ab");
-        if (f) std::fclose(f);
-        return;
-    }
-    // Words are read whole, however long; only their first four characters matter.
+    // A missing file is created empty, as opening it for reading and writing would; one that is no
+    // regular file (a folder, a pipe) is passed over like a missing one.
+    std::FILE* f = nullptr;
+    if (open_for_reading(path, &f) != ReadOpened) return;
+    // Words are read whole, however long; only their first four characters matter, so the count
+    // stops at five.
     char word[5];
     int length = 0;
     int c;
+    char buffer[1 << 16];  // a file of any size is read in large steps
+    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
     do {
-        c = std::fgetc(f);
+        c = getc_unlocked(f);
         const bool space = c == EOF || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
         if (!space) {
             if (length < 4) word[length] = char(c);
-            ++length;
+            if (length < 5) ++length;
             continue;
         }
         if (length > 0) {
@@ -123,18 +124,22 @@ void load_key_config_from(const char* path) {
 }
 
 bool save_key_config_to(const char* path) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
+    char text[256];
+    int n = 0;
     for (int i = 0; i < 16; ++i) {
-        std::fprintf(f, "%02d%02d", i, int(joystick_button_map[i]));
-        if (i < 15) std::fputs("\r\n", f);
+        n += std::snprintf(text + n, sizeof text - size_t(n), "%02d%02d", i, int(joystick_button_map[i]));
+        if (i < 15) n += std::snprintf(text + n, sizeof text - size_t(n), "\r\n");
     }
-    return std::fclose(f) == 0;
+    // Replaced whole: a failed save leaves the old map on disk rather than half of one.
+    return write_file_replacing(path, text, size_t(n), false) == S_OK;
 }
 
 void load_key_config() { load_key_config_from("keyconfig.txt"); }
 
-void save_key_config() { save_key_config_to("keyconfig.txt"); }
+void save_key_config() {
+    // The map stays in force for this run either way; the player should still learn it was not kept.
+    if (!save_key_config_to("keyconfig.txt")) std::fprintf(stderr, "keyconfig.txt could not be saved\n");
+}
 
 // The controller subsystem starts in find_joystick: one that cannot start only means no controller.
 int32_t create_direct_input() { return S_OK; }

@@ -9,7 +9,7 @@ libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
 fonts-ipafont-gothic fonts-dejavu-core
 libgtest-dev libbenchmark-dev
 librsvg2-bin libpng-dev
-fluidsynth fluid-soundfont-gm
+fluidsynth musescore-general-soundfont
 xvfb xdotool"
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -12,6 +12,9 @@
 // The checks run twice over each line: on the UTF-8 source, because glibc's iconv maps look-alike
 // characters (〜 U+301C, − U+2212, ¥ ...) silently onto others, and on the converted bytes, because
 // that is what the window font and the placeholder scan of the game read.
+//
+// Across the twelve voices: two variants of one id that read alike once punctuation is set aside, and
+// a character line without a sentence-final mark, are refused with the id, variants and texts.
 
 #include <algorithm>
 #include <cstdint>
@@ -1027,6 +1030,85 @@ static void check_across_variants() {
     }
 }
 
+// Twelve voices say each line their own way. Two variants of one id that read the same once the
+// punctuation is set aside, or only a comma, a particle or an ending apart, sound like one voice; and a
+// line that stops without a sentence-final mark reads as cut off. The fixed texts (12, 14 and the
+// silence 21) are the same in every variant by design.
+
+static bool is_unspoken_mark(uint32_t cp) {
+    static const std::set<uint32_t> marks = {
+        0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0x2026, 0x300C, 0x300D, 0x300E, 0x300F, 0xFF08, 0xFF09,
+        '/',    0x3000, ' ',    0x30FB, 0xFF5E, 0x30FC, 0x2015, 0x2500, 0x266A};  // 、。，．！？…「」『』（）/　 ・～ー―─♪
+    return marks.count(cp) > 0;
+}
+
+// The speech's code points without its punctuation, long marks and line breaks.
+static std::vector<uint32_t> spoken_letters(const std::string& speech) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < speech.size();) {
+        const int len = std::max(1, utf8_length(uint8_t(speech[i])));
+        if (i + size_t(len) > speech.size()) break;
+        const uint32_t cp = utf8_code_point(speech, i, len);
+        if (!is_unspoken_mark(cp)) out.push_back(cp);
+        i += size_t(len);
+    }
+    return out;
+}
+
+static int edit_distance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    std::vector<int> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = int(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// Alike: at most two letters apart, or a tenth of the shorter line for long ones.
+static bool read_alike(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int& distance) {
+    const int limit = std::max(2, int(std::min(a.size(), b.size())) / 10);
+    if (int(a.size()) - int(b.size()) > limit || int(b.size()) - int(a.size()) > limit) return false;
+    distance = edit_distance(a, b);
+    return distance <= limit;
+}
+
+static bool ends_a_sentence(const std::string& speech) {
+    for (const char* mark : {"。", "！", "？", "…"})
+        if (ends_with(speech, mark)) return true;
+    return false;
+}
+
+static void check_voices_apart() {
+    for (int id = 0; id < talk_ids; ++id) {
+        if (kind_of(id) != CharacterEntry || is_same_in_all(id)) continue;
+        const Entry& e = talk[id];
+        std::vector<uint32_t> letters[speakers];
+        for (int v = 0; v < speakers; ++v) {
+            const Variant& var = e.variants[v];
+            if (!var.written) continue;
+            letters[v] = spoken_letters(var.speech);
+            if (!ends_a_sentence(var.speech))
+                error_at(var.where, "id " + std::to_string(id) + " variant " + std::to_string(v) +
+                                        " does not end with 。！？ or ……: " + var.speech);
+        }
+        for (int a = 0; a < speakers; ++a) {
+            for (int b = a + 1; b < speakers; ++b) {
+                const Variant &va = e.variants[a], &vb = e.variants[b];
+                int distance = 0;
+                if (!va.written || !vb.written || !read_alike(letters[a], letters[b], distance)) continue;
+                error_at(vb.where, "id " + std::to_string(id) + " variants " + std::to_string(a) + " and " + std::to_string(b) +
+                                       " read alike (distance " + std::to_string(distance) + "): " + va.speech + " | " + vb.speech);
+            }
+        }
+    }
+}
+
 // How often each code occurs in the whole of the tables; the expansion routine's sizing rests on it.
 static void check_code_totals(bool complete, const std::string& talk_path) {
     static const std::map<std::string, int> expected = {
@@ -1314,6 +1396,7 @@ static int check_draft(int voice, const std::string& path) {
         }
     }
     check_across_variants();
+    check_voices_apart();
     int missing = 0;
     for (int id = 0; id < talk_ids; ++id)
         if (kind_of(id) == CharacterEntry && !is_same_in_all(id) && !talk[id].variants[voice].written) ++missing;
@@ -1389,6 +1472,7 @@ int main(int argc, char** argv) {
     for (int id = 0; id < message_ids; ++id) check_message(id);
     check_window_texts();
     check_across_variants();
+    check_voices_apart();
 
     const Missing missing = count_missing();
     check_code_totals(missing.variants == 0, talk_path);

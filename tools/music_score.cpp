@@ -224,6 +224,12 @@ bool parse_track(const std::vector<std::string>& words, Score& score, std::strin
             t.gate = float(v);
         } else if (key == "human" && v >= 0 && v <= 20) {
             t.human = int(v);
+        } else if (key == "loose" && v >= 0 && v <= 40) {
+            t.loose = int(v);
+        } else if (key == "swell" && v >= 0 && v <= 60) {
+            t.swell = int(v);
+        } else if (key == "shape" && v >= 0 && v <= 30) {
+            t.shape = int(v);
         } else {
             why = "bad track setting '" + w + "'";
             return false;
@@ -443,6 +449,23 @@ void append_track_chunk(std::vector<uint8_t>& file, std::vector<MidiEvent>& even
     file.insert(file.end(), body.begin(), body.end());
 }
 
+// Phrasing for note `ni`: louder the higher it stands over the notes around it (an octave above
+// them earns the full amount), lighter when a rest follows. Depends on the track alone, so every
+// repeat of the piece is phrased the same.
+int phrasing(const ScoreTrack& t, size_t ni) {
+    if (t.shape == 0) return 0;
+    const ScoreNote& n = t.notes[ni];
+    const size_t from = ni >= 4 ? ni - 4 : 0, to = std::min(t.notes.size(), ni + 5);
+    double mean = 0;
+    for (size_t k = from; k < to; ++k) mean += t.notes[k].pitch;
+    mean /= double(to - from);
+    int v = int(std::lround(std::clamp(t.shape * (n.pitch - mean) / 12.0, -double(t.shape), double(t.shape))));
+    size_t next = ni + 1;
+    while (next < t.notes.size() && t.notes[next].start == n.start) ++next;
+    if (next == t.notes.size() || t.notes[next].start >= n.start + n.length + kTicksPerQuarter / 2) v -= t.shape / 2;
+    return v;
+}
+
 // Small fixed variation per note, keyed on the note's place in the piece, not in the rendering.
 int humanize(int track, int note, int amount) {
     if (amount == 0) return 0;
@@ -498,21 +521,42 @@ std::vector<uint8_t> write_midi(const Score& score, int repeats) {
         if (!t.drums) ev.push_back(MidiEvent{0, 0, {uint8_t(0xC0 | channel), uint8_t(t.program - 1), 0}, 2});
         control(7, t.volume);
         control(10, t.pan);
-        control(11, 127);
+        control(11, 127 - t.swell);
         control(91, t.reverb);
         control(93, t.chorus);
         const int bar = score.bar_ticks();
         for (int r = 0; r < repeats; ++r) {
             const uint32_t offset = uint32_t(r) * uint32_t(score.length);
+            if (t.swell > 0) {
+                // One rise and fall of expression per chord, starting and ending low so chords join
+                // (and the loop joins) without a step; at a tick, controllers go before the notes.
+                const double pi = 3.14159265358979323846;
+                for (size_t ni = 0; ni < t.notes.size(); ++ni) {
+                    if (ni > 0 && t.notes[ni - 1].start == t.notes[ni].start) continue;
+                    int length = 0;
+                    for (size_t k = ni; k < t.notes.size() && t.notes[k].start == t.notes[ni].start; ++k)
+                        length = std::max(length, t.notes[k].length);
+                    if (length < kTicksPerQuarter) continue;
+                    const int step = kTicksPerQuarter / 8;
+                    for (int at = 0; at < length; at += step) {
+                        const double x = double(at) / length;
+                        const int value = 127 - t.swell + int(std::lround(t.swell * std::sin(pi * x)));
+                        ev.push_back(MidiEvent{offset + uint32_t(t.notes[ni].start + at), 0, {cc, 11, uint8_t(value)}, 3});
+                    }
+                }
+            }
             for (size_t ni = 0; ni < t.notes.size(); ++ni) {
                 const ScoreNote& n = t.notes[ni];
-                int vel = n.velocity + humanize(int(ti), int(ni), t.human);
+                int vel = n.velocity + humanize(int(ti), int(ni), t.human) + phrasing(t, ni);
                 if (n.start % bar == 0) vel += 4;  // a light lean on the downbeat
                 vel = std::clamp(vel, 1, 127);
                 int sounding = int(std::lround(n.length * double(t.gate)));
                 sounding = std::clamp(sounding, std::min(n.length, 20), n.length);
+                // A late start keeps the written release, so a restrike of the same key can never
+                // come before the release of the note it follows.
+                const int late = std::min((humanize(int(ti) + 101, int(ni), t.loose) + t.loose) / 2, sounding / 4);
                 const uint32_t on = offset + uint32_t(n.start);
-                ev.push_back(MidiEvent{on, 2, {uint8_t(0x90 | channel), uint8_t(n.pitch), uint8_t(vel)}, 3});
+                ev.push_back(MidiEvent{on + uint32_t(late), 2, {uint8_t(0x90 | channel), uint8_t(n.pitch), uint8_t(vel)}, 3});
                 ev.push_back(MidiEvent{on + uint32_t(sounding), 1, {uint8_t(0x80 | channel), uint8_t(n.pitch), 0}, 3});
             }
         }

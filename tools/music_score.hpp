@@ -1,7 +1,7 @@
 #pragma once
 // The game's music is kept as plain-text scores under resources/music/ and rendered at build time:
 // the score is parsed here, written out as a standard MIDI file, played through FluidSynth with the
-// General MIDI sound font, and one loop period is cut out of the middle of the rendering.
+// General MIDI sound font (see cmake/audio.cmake), and one loop period is cut out of the middle of the rendering.
 //
 // Score text, one statement per line, '%' starts a comment:
 //
@@ -10,7 +10,9 @@
 //   meter  3/4
 //   peak   -3                 loudest sample of the finished loop, in dBFS
 //   reverb room=0.6 damp=0.4 width=0.8 level=0.7
-//   track  flute program=74 vol=100 pan=80 reverb=60 chorus=0 gate=0.9 human=4
+//   track  flute program=74 vol=100 pan=80 reverb=60 chorus=0 gate=0.9 human=4 loose=10
+//   track  pad   program=50 vol=60 swell=24
+//   track  oboe  program=69 shape=8
 //   track  drum  drums vol=90
 //   phrase A
 //   | e5:4 g5 a5 | b5:2. |    music lines start with a bar line
@@ -26,7 +28,13 @@
 // Track settings: program is the General MIDI number as printed in the GM tables (1..128); drums
 // plays on the percussion channel; vol, pan, reverb and chorus are the MIDI controller values;
 // gate is how much of each written length sounds; human varies each note's loudness by up to this
-// many steps, the same way on every repetition, so the loop still joins.
+// many steps, the same way on every repetition, so the loop still joins; loose lets each note speak
+// up to that many ticks late (fixed per note like human), so chords spread a little and a line
+// does not tick like a sequencer; swell makes each held chord breathe, its expression rising by up
+// to that many steps towards the middle of the chord and falling back by its end, as a bowed or
+// sung chord does (for tracks of chords that change together: expression is one per channel);
+// shape phrases a line as a player would, up to that many steps louder on the notes above its
+// neighbours, softer below them, and lighter on the last note before a rest.
 
 #include <cstdint>
 #include <string>
@@ -51,6 +59,9 @@ struct ScoreTrack {
     int chorus = 0;
     float gate = 0.92f;
     int human = 0;
+    int loose = 0;   // ticks a note may start late
+    int swell = 0;   // expression steps a held chord rises by in its middle
+    int shape = 0;   // velocity steps of phrasing along the line
     int length = 0;  // ticks played so far
     bool played = false;
     std::vector<ScoreNote> notes;

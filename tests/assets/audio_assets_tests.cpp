@@ -1,6 +1,7 @@
 // The score reader, the MIDI writer and the loop cutter on small fixtures, then the rendered
 // music and sound effects themselves: formats, lengths, levels, and that nothing clicks.
 
+#include "loudness.hpp"
 #include "music_score.hpp"
 #include "wav_io.hpp"
 
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,6 +218,96 @@ TEST(MidiWriter, WritesEveryRepeatWithReleasesBeforeRestrikes) {
     EXPECT_EQ(notes.back().tick, 3u * 960u);
 }
 
+TEST(MidiWriter, LooseNotesStartLateTheSameWayEveryRepeatAndStillReleaseOnTime) {
+    // A run of same-key eighths at full gate with a chord: late starts must stay within loose, not
+    // all be zero, repeat identically (or the loop would not join) and never pass their release.
+    const Score s = parse_ok("tempo 100\nmeter 4/4\ntrack t program=25 gate=1 loose=16\n"
+                             "phrase A\n| c4:8 c4 c4 c4 c4+e4+g4:4 c4:4 |\nplay t A\n");
+    const std::vector<uint8_t> midi = write_midi(s, 2);
+    uint32_t unused = 0;
+    const std::vector<MidiNote> ev = read_track(midi, 1, unused, unused);
+    std::vector<std::vector<uint32_t>> late(2);
+    bool held[128] = {};
+    for (const MidiNote& e : ev) {
+        if ((e.status & 0xF0) == 0x90) {
+            EXPECT_FALSE(held[e.key]) << "strike of a key still held at " << e.tick;
+            held[e.key] = true;
+        } else if ((e.status & 0xF0) == 0x80) {
+            held[e.key] = false;
+        }
+    }
+    for (const ScoreNote& n : s.tracks[0].notes) {
+        for (int r = 0; r < 2; ++r) {
+            const uint32_t written = uint32_t(r * s.length + n.start);
+            uint32_t best = UINT32_MAX;
+            for (const MidiNote& e : ev)
+                if ((e.status & 0xF0) == 0x90 && e.key == n.pitch && e.tick >= written && e.tick - written < best)
+                    best = e.tick - written;
+            ASSERT_LE(best, 16u) << "note at " << n.start;
+            late[size_t(r)].push_back(best);
+        }
+    }
+    EXPECT_EQ(late[0], late[1]);
+    EXPECT_TRUE(std::any_of(late[0].begin(), late[0].end(), [](uint32_t d) { return d > 0; }));
+}
+
+TEST(MidiWriter, SwellRisesAndFallsOverEachHeldChordAndRepeatsExactly) {
+    // Two held chords and a short note: expression starts each chord low, peaks mid-chord, stays
+    // within the swell, is the same in both repeats, and leaves the short note alone.
+    const Score s = parse_ok("tempo 100\nmeter 4/4\ntrack t program=50 swell=30\n"
+                             "phrase A\n| c4+e4+g4:2 d4+f4+a4:4 g4:8 r:8 |\nplay t A\n");
+    const std::vector<uint8_t> midi = write_midi(s, 2);
+    uint32_t unused = 0;
+    std::vector<std::pair<uint32_t, int>> expression;
+    for (const MidiNote& e : read_track(midi, 1, unused, unused))
+        if (e.status == 0xB0 && e.key == 11) expression.push_back({e.tick, e.velocity});
+    ASSERT_FALSE(expression.empty());
+    auto at = [&](uint32_t tick) {
+        int value = -1;
+        for (const auto& [t, v] : expression)
+            if (t <= tick) value = v;
+        return value;
+    };
+    for (const auto& [t, v] : expression) {
+        EXPECT_GE(v, 97);
+        EXPECT_LE(v, 127);
+    }
+    for (uint32_t r = 0; r < 2; ++r) {
+        const uint32_t o = r * uint32_t(s.length);
+        EXPECT_EQ(at(o), 97);
+        EXPECT_EQ(at(o + 480), 127);        // the middle of the half-note chord
+        EXPECT_EQ(at(o + 960), 97);         // the next chord starts low again
+        EXPECT_GT(at(o + 1200), at(o + 960));
+        EXPECT_EQ(at(o + 1500), at(o + 1439));  // nothing for the eighth note
+    }
+}
+
+TEST(MidiWriter, ShapeLiftsTheHighNotesAndLightensTheEndOfAPhrase) {
+    // The same line with and without shape: off the downbeat, the top of the arch is louder than
+    // its foot, the note before the rest lighter than the same note carried on, and without shape
+    // every note keeps its written loudness.
+    auto strikes = [](const std::string& settings, const std::string& bar2) {
+        const Score s = parse_ok("tempo 100\nmeter 4/4\ntrack t program=69 " + settings + "\nphrase A\n"
+                                 "| mp c4:8 d4 e4 g4 c5 g4 e4 d4 | " + bar2 + " |\nplay t A\n");
+        uint32_t unused = 0;
+        std::vector<int> v;
+        for (const MidiNote& e : read_track(write_midi(s, 1), 1, unused, unused))
+            if ((e.status & 0xF0) == 0x90) v.push_back(e.velocity);
+        return v;
+    };
+    const std::vector<int> plain = strikes("", "c4:8 e4 d4 c4:2 r:8");
+    ASSERT_EQ(plain.size(), 12u);
+    for (size_t i = 1; i < plain.size(); ++i) {
+        if (i == 8) continue;  // it leans on the second downbeat
+        EXPECT_EQ(plain[i], 64) << i;
+    }
+    const std::vector<int> shaped = strikes("shape=12", "c4:8 e4 d4 c4:2 r:8");
+    const std::vector<int> carried = strikes("shape=12", "c4:8 e4 d4 c4:2 c4:8");
+    EXPECT_GT(shaped[4], shaped[1] + 6);  // c5 over d4
+    EXPECT_LT(shaped[1], 64);
+    EXPECT_LT(shaped[11], carried[11] - 3);  // the c4 before the rest
+}
+
 // ---- loop cutting ---------------------------------------------------------------------------------
 
 TEST(LoopCutter, JoinsTheLastFrameToTheFirstAsTheRenderingRanOn) {
@@ -245,6 +338,33 @@ TEST(LoopCutter, NormalizesToTheRequestedPeak) {
     normalize_peak(s, -6.0);
     EXPECT_NEAR(s[1], -std::pow(10.0, -6.0 / 20.0), 1e-6);
     EXPECT_NEAR(s[0] / s[2], 0.5, 1e-6);
+}
+
+// ---- the renderer ---------------------------------------------------------------------------------
+
+TEST(MusicRenderer, RefusesASoundFontThatDoesNotLoadInsteadOfRenderingAnother) {
+    // Left to itself FluidSynth replaces a font it cannot load by the system's default one, or
+    // plays silence; either would pass for a finished build with the wrong music.
+    const std::string dir = AUDIO_WORK_DIR, score = dir + "/one_bar.txt";
+    std::ofstream(score) << "tempo 120\nmeter 4/4\ntrack t program=1\nphrase A\n| c4:1 |\nplay t A\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text", "not a sound font at all"},
+        {"empty riff", std::string("RIFF\0\0\0\0sfbk", 12) + "no chunks here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string font = dir + "/broken.sf2", out = dir + "/broken.wav";
+        std::ofstream(font, std::ios::binary) << c.bytes;
+        std::remove(out.c_str());
+        const std::string command = std::string("'") + RENDER_MUSIC + "' '" + score + "' '" + out + "' '" + dir +
+                                    "' '" + FLUIDSYNTH + "' '" + font + "' 2>/dev/null";
+        EXPECT_NE(std::system(command.c_str()), 0);
+        EXPECT_FALSE(std::ifstream(out).good());
+    }
 }
 
 // ---- the rendered files ---------------------------------------------------------------------------
@@ -327,20 +447,34 @@ INSTANTIATE_TEST_SUITE_P(Effects, SoundEffect,
                              return "Wave" + std::to_string(info.param.id);
                          });
 
-class MusicPiece : public ::testing::TestWithParam<std::string> {};
+struct MusicCase {
+    const char* name;
+    double min_seconds;  // the village theme is heard most of every day, so it is the longest
+};
+
+void PrintTo(const MusicCase& m, std::ostream* out) { *out << m.name; }
+
+const MusicCase kMusic[] = {
+    {"001_title_theme", 90.0},
+    {"002_jinrou_theme", 90.0},
+    {"003_mura_theme", 130.0},
+    {"004_ending_theme", 90.0},
+};
+
+class MusicPiece : public ::testing::TestWithParam<MusicCase> {};
 
 TEST_P(MusicPiece, IsStereoPcmOfTheScoresLengthAndLevel) {
-    const WavData w = load(std::string(AUDIO_MUSIC_DIR) + "/" + GetParam() + ".wav");
+    const WavData w = load(std::string(AUDIO_MUSIC_DIR) + "/" + GetParam().name + ".wav");
     ASSERT_EQ(w.format, 1);
     ASSERT_EQ(w.rate, 44100);
     ASSERT_EQ(w.bits, 16);
     ASSERT_EQ(w.channels, 2);
     const double seconds = double(w.frames()) / w.rate;
-    EXPECT_GE(seconds, 30.0);
-    EXPECT_LE(seconds, 90.0);
+    EXPECT_GE(seconds, GetParam().min_seconds);
+    EXPECT_LE(seconds, 240.0);
 
     // The file is exactly one period of its score: a stale or mis-cut rendering shows here.
-    std::ifstream in(std::string(AUDIO_SCORE_DIR) + "/" + GetParam() + ".txt");
+    std::ifstream in(std::string(AUDIO_SCORE_DIR) + "/" + GetParam().name + ".txt");
     std::stringstream text;
     text << in.rdbuf();
     Score score;
@@ -357,7 +491,7 @@ TEST_P(MusicPiece, IsStereoPcmOfTheScoresLengthAndLevel) {
 }
 
 TEST_P(MusicPiece, LoopsWithoutAJumpOrAChangeOfLevel) {
-    const WavData w = load(std::string(AUDIO_MUSIC_DIR) + "/" + GetParam() + ".wav");
+    const WavData w = load(std::string(AUDIO_MUSIC_DIR) + "/" + GetParam().name + ".wav");
     ASSERT_GT(w.frames(), w.rate);
     const int n = w.frames(), near = w.rate / 20;
     for (int c = 0; c < w.channels; ++c) {
@@ -375,9 +509,47 @@ TEST_P(MusicPiece, LoopsWithoutAJumpOrAChangeOfLevel) {
     EXPECT_GT(rms_db(w, n - half, n), -40.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Music, MusicPiece,
-                         ::testing::Values("001_title_theme", "002_jinrou_theme", "003_mura_theme",
-                                           "004_ending_theme"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param.substr(4); });
+INSTANTIATE_TEST_SUITE_P(Music, MusicPiece, ::testing::ValuesIn(kMusic),
+                         [](const ::testing::TestParamInfo<MusicCase>& info) {
+                             return std::string(info.param.name).substr(4);
+                         });
+
+std::vector<float> to_float(const WavData& w) {
+    std::vector<float> f(w.samples.size());
+    for (size_t i = 0; i < f.size(); ++i) f[i] = float(w.samples[i] / 32768.0);
+    return f;
+}
+
+TEST(Loudness, ReadsTheReferenceToneAndGatesOutSilence) {
+    // A 997 Hz sine at full scale in one channel of two reads -3.01 LUFS. Followed by as long a
+    // stretch 30 dB down, it reads almost the same: the gate leaves the quiet blocks out, where a
+    // plain mean would fall by 3 LU. Silence alone is no level at all.
+    const int rate = 44100;
+    std::vector<float> tone, with_quiet;
+    for (int i = 0; i < 8 * rate; ++i) {
+        const float v = float(std::sin(2 * 3.14159265358979323846 * 997.0 * i / rate));
+        if (i < 4 * rate) tone.insert(tone.end(), {v, 0.0f});
+        with_quiet.insert(with_quiet.end(), {i < 4 * rate ? v : v * 0.0316f, 0.0f});
+    }
+    EXPECT_NEAR(integrated_loudness(tone, rate, 2), -3.01, 0.05);
+    EXPECT_NEAR(integrated_loudness(with_quiet, rate, 2), -3.01, 0.3);
+    EXPECT_LT(integrated_loudness(std::vector<float>(size_t(2 * rate) * 2, 0.0f), rate, 2), -100.0);
+}
+
+TEST(Loudness, AllPiecesSitWithinTwoLoudnessUnitsOfEachOther) {
+    // The game switches between the pieces without touching the volume: one much louder than the
+    // rest would jump out at the player.
+    double lowest = 0, highest = -200;
+    for (const MusicCase& m : kMusic) {
+        const WavData w = load(std::string(AUDIO_MUSIC_DIR) + "/" + m.name + ".wav");
+        ASSERT_GT(w.frames(), w.rate) << m.name;
+        const double lufs = integrated_loudness(to_float(w), w.rate, w.channels);
+        std::printf("%s: %.2f LUFS\n", m.name, lufs);
+        lowest = std::min(lowest, lufs);
+        highest = std::max(highest, lufs);
+    }
+    EXPECT_LE(highest - lowest, 2.0);
+    EXPECT_GT(lowest, -30.0);
+}
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST(SystemMessages, RoundTripToTheGivenWords) {
         /* 9 */ {"あなたは霊能者です。", "処刑されたTXの霊を呼び出し、耳を傾けます。"},
         /* 10 */ {"霊視の結果、", "　TXはCRだと判明しました。"},
         /* 11 */ {"{Y他愛もないことについて}", "{Y話をします、よろしいでしょうか。}"},
-        /* 12 */ {"{Y機能の襲撃について}", "{Y話をします、よろしいでしょうか。}"},
+        /* 12 */ {"{Y昨日の襲撃について}", "{Y話をします、よろしいでしょうか。}"},
         /* 13 */ {"{Y襲撃先について}", "{Y話をします、よろしいでしょうか。}"},
         /* 14 */ {"{Y職業宣言の内訳について}", "{Y話をします、よろしいでしょうか。}"},
         /* 15 */ {"{YTXを信用するという}", "{Y話をします、よろしいでしょうか。}"},
@@ -322,6 +322,29 @@ TEST(TextValidator, RefusesEachBadFixtureWithItsFileAndLine) {
     }
 }
 
+// Two voices must not say a line the same way: word for word, a comma or a particle apart is
+// refused with both variants and texts; voices clearly apart and the fixed texts are not.
+TEST(TextValidator, RefusesVariantsThatReadAlike) {
+    const ToolResult r = run(sources(fixtures + "/talk_alike.txt") + " --allow-missing");
+    EXPECT_EQ(r.status, 1) << r.output;
+    const struct {
+        const char* message;
+        bool reported;
+    } cases[] = {
+        {"talk_alike.txt:5: id 22 variants 0 and 1 read alike (distance 0): おはよう。/今日もよろしく。 | おはよう。/今日もよろしく。", true},
+        {"talk_alike.txt:8: id 23 variants 0 and 1 read alike (distance 0): TXが、襲われたようだ。 | TXが襲われたようだ。", true},
+        {"talk_alike.txt:11: id 135 variants 0 and 1 read alike (distance 1)", true},
+        {"id 138 variants", false},
+        {"id 12 variants", false},
+        {"id 21 variants", false},
+        {"talk_alike.txt:24: id 70 variant 4 does not end with 。！？ or ……: ふむ、今朝は誰も死んでおらんようじゃ", true},
+        {"id 70 variant 0 does not end", false},
+        {"id 70 variant 5 does not end", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r.output.find(c.message) != std::string::npos, c.reported) << c.message << "\n" << r.output;
+}
+
 TEST(TextValidator, RefusesNarrationWithoutItsBrackets) {
     const ToolResult r = run(sources(data_dir + "/talk_lines.txt", fixtures + "/narration_missing_bracket.txt") + " --allow-missing");
     EXPECT_EQ(r.status, 1);
@@ -354,13 +377,20 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
+    // Each speaker opens with its own word, so no two variants read alike.
     static std::string speech(int id, int v, const std::vector<int>& tx53) {
+        if (id == 21) return "……";
+        static const char* const openers[] = {"あああ、", "いいい、", "ううう、", "えええ、", "おおお、", "かかか、",
+                                              "ききき、", "くくく、", "けけけ、", "こここ、", "さささ、", "ししし、"};
+        return openers[v] + line(id, v, tx53);
+    }
+
+    static std::string line(int id, int v, const std::vector<int>& tx53) {
         if (id >= 32 && id <= 37) return "わたしが{Y占い師}だ。";
         if (id >= 38 && id <= 46) return "わたしが{Y霊能者}だ。";
         if (id == 259 || id == 261 || id == 271 || id == 277) return "PXは、PUだった。";
         if (id >= 129 && id <= 134) return "残りはNL人か。";
         if (id == 98) return "NU－NRだね。";
-        if (id == 21) return "……";
         if (id == 53) return std::find(tx53.begin(), tx53.end(), v) != tx53.end() ? "よろしく、TX。" : "よろしく。";
         if (id == 23 || id == 135 || id == 138 || (id >= 140 && id <= 143) || (id >= 145 && id <= 148) ||
             (id >= 150 && id <= 153) || id == 273 || id == 280 || id == 288 || id == 290)
@@ -399,7 +429,7 @@ TEST_F(CompleteTable, PassesWithoutAllowanceAndWritesTheTablesAndTheSheet) {
     // Codes are shown at their longest, with the counts of bytes and columns.
     EXPECT_NE(text.find("プロスペリテ（霊能者）"), std::string::npos);
     EXPECT_NE(text.find("22 B 11 col"), std::string::npos);
-    EXPECT_NE(text.find("「アンヘリータのことだ。」"), std::string::npos);
+    EXPECT_NE(text.find("アンヘリータのことだ。」"), std::string::npos);
     EXPECT_EQ(text.find("no text yet"), std::string::npos);
 }
 

@@ -589,24 +589,27 @@ TEST_F(RecordsTest, DamagedEndingFilesMakeFreeRowsAndAreKeptAside) {
     }
 }
 
-// A folder where a file should be, or a file that may not be read: the defaults, the folder or file
-// left alone, and nothing truncated.
+// A folder or a named pipe where a file should be, or a file that may not be read: the defaults (at
+// once: a pipe must not hold the start), the folder, pipe or file left alone, and nothing truncated.
 TEST_F(RecordsTest, FilesThatCannotBeReadAreLeftAlone) {
     struct Case {
         const char* what;
-        bool folder;  // else a file without read permission (not as root: root reads it anyway)
+        int kind;  // 0 a folder, 1 a named pipe, 2 a file without read permission (not as root: root reads it)
     };
-    const Case cases[] = {{"a folder in its place", true}, {"no read permission", false}};
+    const Case cases[] = {{"a folder in its place", 0}, {"a pipe in its place", 1}, {"no read permission", 2}};
     const std::string good_result = result_text(sj("ミカ"), numbered_rows());
     const std::string good_ending = "01\r\n" + death_row(Attacked, 0, 0, FirstVictim) + "\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.folder && is_root()) continue;
+        if (c.kind == 2 && is_root()) continue;
         std::error_code e;
         for (const char* f : {"result.txt", "ending.txt", "result.txt.bak", "ending.txt.bak"}) fs::remove_all(path(f), e);
-        if (c.folder) {
+        if (c.kind == 0) {
             fs::create_directory(path("result.txt"));
             fs::create_directory(path("ending.txt"));
+        } else if (c.kind == 1) {
+            ASSERT_EQ(::mkfifo(path("result.txt").c_str(), 0644), 0);
+            ASSERT_EQ(::mkfifo(path("ending.txt").c_str(), 0644), 0);
         } else {
             write("result.txt", good_result);
             write("ending.txt", good_ending);
@@ -620,13 +623,15 @@ TEST_F(RecordsTest, FilesThatCannotBeReadAreLeftAlone) {
         EXPECT_EQ(load_ending_file(), E_FAIL);
         EXPECT_EQ(last_game_result.winner, WinnerNone);
 
-        if (c.folder) {
+        if (c.kind != 2) {
             // Not replaced, not moved: a save fails and memory stays.
             career_stats[1].counters[StatGames] = 5;
             EXPECT_EQ(save_result_file(), E_FAIL);
             EXPECT_EQ(save_ending_file(), E_FAIL);
-            EXPECT_TRUE(fs::is_directory(path("result.txt")));
-            EXPECT_TRUE(fs::is_directory(path("ending.txt")));
+            EXPECT_FALSE(fs::is_regular_file(path("result.txt")));
+            EXPECT_FALSE(fs::is_regular_file(path("ending.txt")));
+            EXPECT_TRUE(fs::exists(path("result.txt")));
+            EXPECT_TRUE(fs::exists(path("ending.txt")));
             EXPECT_EQ(career_stats[1].counters[StatGames], 5);
         } else {
             // The unreadable files are kept aside whole before they are replaced.

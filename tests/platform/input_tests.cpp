@@ -1,5 +1,8 @@
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/platform/headless_fixture.hpp"
 
@@ -223,4 +226,62 @@ TEST_F(KeyConfigTest, LaterWordsOverrideEarlierOnes) {
     load_key_config_from(path.c_str());
     EXPECT_EQ(joystick_button_map[0], 8);
     EXPECT_EQ(joystick_button_map[1], 2);
+}
+
+// A word longer than any counter: the file is sparse, so 2 GiB of NUL characters cost no disk. The
+// count must neither wrap nor store past the word, and the word after it still counts.
+TEST_F(KeyConfigTest, AWordLongerThanTwoGibibytesIsSkippedSafely) {
+    std::remove(path.c_str());
+    const off_t huge = (off_t(1) << 31) + 5;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, " 0309", 5, huge), 5);
+    ::close(fd);
+    load_key_config_from(path.c_str());
+    EXPECT_EQ(joystick_button_map[3], 9);
+    for (int i = 0; i < 16; ++i)
+        if (i != 3) EXPECT_EQ(joystick_button_map[i], i);
+    std::remove(path.c_str());
+}
+
+// A folder or a named pipe in the file's place is passed over like a missing file (a pipe must not
+// block the start), and saving over either fails without touching it.
+TEST_F(KeyConfigTest, AFileThatIsNoRegularFileIsIgnoredAndNotReplaced) {
+    struct Case {
+        const char* name;
+        int (*make)(const char*);
+    } cases[] = {
+        {"folder", [](const char* p) { return ::mkdir(p, 0755); }},
+        {"pipe", [](const char* p) { return ::mkfifo(p, 0644); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        ASSERT_EQ(c.make(path.c_str()), 0);
+        joystick_button_map[2] = 9;
+        load_key_config_from(path.c_str());
+        EXPECT_EQ(joystick_button_map[2], 9);
+        EXPECT_FALSE(save_key_config_to(path.c_str()));
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+        ::rmdir(path.c_str());
+        std::remove(path.c_str());
+        reset_key_mapping();
+    }
+}
+
+// The game's own save, of keyconfig.txt in the working folder, says when it could not keep the map.
+TEST_F(KeyConfigTest, AFailedSaveIsReportedOnStandardError) {
+    const std::string dir = std::string(TEST_TMP_DIR) + "/keyconfig_save_fails";
+    ::mkdir(dir.c_str(), 0755);
+    ::mkdir((dir + "/keyconfig.txt").c_str(), 0755);
+    char old_dir[1024];
+    ASSERT_NE(::getcwd(old_dir, sizeof old_dir), nullptr);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    ::testing::internal::CaptureStderr();
+    save_key_config();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(::chdir(old_dir), 0);
+    EXPECT_NE(said.find("keyconfig.txt could not be saved"), std::string::npos) << said;
 }

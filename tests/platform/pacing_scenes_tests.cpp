@@ -246,12 +246,40 @@ TEST_F(AppTest, StartsRunsAndEndsThroughExit) {
     input_set_key(KeyEscape, false);
 }
 
-TEST_F(AppTest, MissingFillTextureEndsAtStartUp) {
-    headless_reset();
-    backend_set_resource_dir("/nonexistent/");
-    EXPECT_EQ(app_main(), 0);
-    EXPECT_EQ(headless_counts.messages_shown, 1);
-    EXPECT_STREQ(headless_last_message,
-                 "drawbox\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81""B / drawbox");
-    EXPECT_EQ(headless_counts.presents, 0);
+// A start that cannot go on shows its message box and ends with a failure status, before any frame.
+TEST_F(AppTest, AMissingOrDamagedFillTextureOrFontEndsTheStartAsAFailure) {
+    const char* drawbox_missing =
+        "drawbox\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81""B / drawbox";
+    const char* font_missing = "\x83t\x83H\x83\x93\x83g\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94s / ipag.ttf";
+    struct Case {
+        const char* name;
+        void (*arrange)();
+        const char* message;
+    } cases[] = {
+        {"no resources", [] { backend_set_resource_dir("/nonexistent/"); }, drawbox_missing},
+        // 54 bytes that claim 30000 x 30000 pixels: refused before anything decodes them.
+        {"a header claiming a huge picture", [] {
+             use_fill_texture_fixture();
+             const std::string path = std::string(backend_resource_dir()) + "101.bmp";
+             unsigned char bmp[54] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                      0x30, 0x75, 0, 0, 0x30, 0x75, 0, 0, 1, 0, 24};
+             std::FILE* f = std::fopen(path.c_str(), "wb");
+             std::fwrite(bmp, 1, sizeof bmp, f);
+             std::fclose(f);
+         }, drawbox_missing},
+        {"no font", [] {
+             use_fill_texture_fixture();
+             headless_font_present = false;
+         }, font_missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless_reset();
+        c.arrange();
+        EXPECT_EQ(app_main(), 1);
+        EXPECT_EQ(headless_counts.messages_shown, 1);
+        EXPECT_STREQ(headless_last_message, c.message);
+        EXPECT_EQ(headless_counts.presents, 0);
+        EXPECT_FALSE(backend_window_exists());
+    }
 }

@@ -231,6 +231,33 @@ TEST(SdlWindowTest, EndingTheWindowFirstTakesTheRendererWithIt) {
     backend_quit();
 }
 
+// With no display and no driver asked for, SDL would fall back to one that shows nothing: the start
+// says so and fails rather than running unseen.
+TEST(SdlWindowTest, NoDisplayAndNoDriverAskedForIsAFailedStart) {
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::string kept[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = getenv(names[i]);
+        had[i] = v != nullptr;
+        if (v) kept[i] = v;
+        unsetenv(names[i]);
+    }
+    ::testing::internal::CaptureStderr();
+    const bool started = backend_init();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (started) backend_quit();
+    for (int i = 0; i < 3; ++i)
+        if (had[i]) setenv(names[i], kept[i].c_str(), 1);
+    EXPECT_FALSE(started);
+    EXPECT_NE(said.find("No display"), std::string::npos) << said;
+
+    // Asked for by name, the invisible driver is the caller's choice (as every test here makes it).
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(backend_init());
+    backend_quit();
+}
+
 // --- audio on the dummy driver ---
 
 static std::string write_tone(const char* name, int samples) {

@@ -80,6 +80,53 @@ static inline __m128i blend_two(__m128i src, __m128i dst, __m128i tint) {
 }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define FRAME_AVX2 1
+// The same eight texels at a time, on processors that have AVX2 (chosen when the program runs, so the
+// program still runs on any x86-64). The 256-bit unpacks and packs work within 128-bit halves, and undo
+// each other, so the texel order comes out as it went in. Returns how many texels it did.
+__attribute__((target("avx2"))) static inline __m256i mul255_x16(__m256i a, __m256i b) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) static inline __m256i blend_four(__m256i src, __m256i dst, __m256i tint) {
+    const __m256i tinted = mul255_x16(src, tint);
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(tinted, 0xFF), 0xFF);
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    return _mm256_add_epi16(mul255_x16(tinted, alpha), mul255_x16(dst, inverse));
+}
+
+__attribute__((target("avx2"))) static int blend_row_avx2(uint32_t* d, const uint32_t* s, int n, uint32_t ma, uint32_t mr,
+                                                           uint32_t mg, uint32_t mb) {
+    const __m256i tint = _mm256_setr_epi16(short(mb), short(mg), short(mr), short(ma), short(mb), short(mg), short(mr), short(ma),
+                                           short(mb), short(mg), short(mr), short(ma), short(mb), short(mg), short(mr), short(ma));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_mask = _mm256_set1_epi32(int(0xFF000000u));
+    const bool opaque_tint = ma == 255;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i src_alpha = _mm256_and_si256(src, alpha_mask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src_alpha, zero)) == -1) continue;
+        if (opaque_tint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(src_alpha, alpha_mask)) == -1) {
+            const __m256i low = mul255_x16(_mm256_unpacklo_epi8(src, zero), tint);
+            const __m256i high = mul255_x16(_mm256_unpackhi_epi8(src, zero), tint);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(low, high), alpha_mask));
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i low = blend_four(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), tint);
+        const __m256i high = blend_four(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), tint);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(low, high), alpha_mask));
+    }
+    return i;
+}
+
+static const bool have_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // One row of texels onto the frame in normal blending, four at a time where SSE2 is there (this loop is
 // most of a frame's time on the software renderer). An opaque texel under an opaque tint is the tinted
 // texel, which is what the blend gives too.
@@ -92,6 +139,9 @@ static void blend_row(uint32_t* d, const uint32_t* s, int n, uint32_t ma, uint32
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     const __m128i alpha_mask = _mm_set1_epi32(int(0xFF000000u));
     const bool opaque_tint = ma == 255;
+#if defined(FRAME_AVX2)
+    if (have_avx2 && n >= 8) i = blend_row_avx2(d, s, n, ma, mr, mg, mb);
+#endif
     for (; i + 4 <= n; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         // Texels come in runs, transparent around a figure and opaque inside it: four of a kind take
@@ -151,5 +201,34 @@ void frame_fill(SDL_Surface* frame, SDL_Rect rect, uint32_t argb, int blend) {
             continue;
         }
         for (int i = 0; i < rect.w; ++i) d[i] = blend_pixel(d[i], r, g, b, a, blend);
+    }
+}
+
+void frame_blit_stretched(SDL_Surface* frame, const SDL_Surface* src, SDL_Rect src_rect, SDL_Rect dst_rect, uint32_t argb,
+                          int blend) {
+    if (src_rect.w <= 0 || src_rect.h <= 0) return;
+    SDL_Rect dst = dst_rect;
+    if (!clip(frame, dst, nullptr, nullptr)) return;
+    const uint32_t ma = argb >> 24, mr = (argb >> 16) & 255, mg = (argb >> 8) & 255, mb = argb & 255;
+    // The texel whose centre is nearest each pixel's centre; a row is gathered first and then blended
+    // as a plain row, four texels at a time.
+    uint32_t gathered[1024];
+    for (int row = 0; row < dst.h; ++row) {
+        const int64_t dy = dst.y + row - dst_rect.y;
+        const int sy = src_rect.y + int((2 * dy + 1) * src_rect.h / (2 * int64_t(dst_rect.h)));
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
+        uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + (dst.y + row) * frame->pitch) + dst.x;
+        for (int x0 = 0; x0 < dst.w; x0 += 1024) {
+            const int n = std::min(1024, dst.w - x0);
+            for (int i = 0; i < n; ++i) {
+                const int64_t dx = dst.x + x0 + i - dst_rect.x;
+                gathered[i] = s[src_rect.x + int((2 * dx + 1) * src_rect.w / (2 * int64_t(dst_rect.w)))];
+            }
+            if (blend == 1 || blend == 2) {
+                mode_row(d + x0, gathered, n, ma, mr, mg, mb, blend);
+            } else {
+                blend_row(d + x0, gathered, n, ma, mr, mg, mb);
+            }
+        }
     }
 }

@@ -137,9 +137,14 @@ void backend_show_message(const char* text_sjis, const char* caption_sjis) {
 
 // --- game controller ---
 
+// The controller is looked for once, at the start. With none attached the subsystem stops again: left
+// running it watches for devices (a udev monitor, and the event loop polls instead of sleeping), which
+// is most of an idle window's CPU. A controller plugged in later is then noticed at the next start; with
+// the subsystem stopped SDL reports no plugging, and watching for it is exactly the cost saved.
 bool backend_joystick_open() {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
+    if (!joystick) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     return joystick != nullptr;
 }
 
@@ -176,5 +181,6 @@ void backend_joystick_close() {
     if (joystick) {
         SDL_JoystickClose(joystick);
         joystick = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/backend.hpp"
 #include "platform/backend_sdl_frame.hpp"
 #include "platform/backend_sdl_internal.hpp"
+#include "platform/backend_sdl_xshm.hpp"
 #include "platform/encoding.hpp"
 
 // A sheet drawn smaller than it is (a 128-texel glyph cell at 22 px, a portrait at half size) is drawn
@@ -137,12 +138,17 @@ void backend_set_resource_dir(const char* dir) { std::snprintf(resource_dir, siz
 // --- graphics ---
 //
 // Two ways to put a frame together. On a renderer with a GPU every quad is a texture copy, done by the
-// GPU. On SDL's software renderer the frame is composed in memory (platform/backend_sdl_frame.cpp) and
-// copied to the window once per frame.
+// GPU. With no GPU (no hardware renderer, or a GL that is drawn by the CPU) the frame is composed in
+// memory by the game's own compositor (platform/backend_sdl_frame.cpp) into the window's own surface,
+// with no SDL renderer at all: SDL's software renderer and a CPU GL only add copies and threads.
 
-static bool software_frame = false;       // the renderer is SDL's software one
-static SDL_Surface* frame = nullptr;      // the frame being composed, software only
-static SDL_Texture* frame_texture = nullptr;
+static bool software_frame = false;       // no SDL renderer: the frame is composed in memory
+static SDL_Surface* frame = nullptr;      // where the present composes: the window's surface, or own_frame
+static SDL_Surface* own_frame = nullptr;  // for a window surface of another layout than 640 x 480 XRGB
+static bool vsync_on = false;
+static int slow_presents = 0;
+
+static bool drawing_ready() { return renderer || software_frame; }
 
 struct CachedText {
     char text[256];
@@ -420,31 +426,81 @@ static SDL_Texture* gpu_texture_of(SDL_Surface* surface) {
     return texture;
 }
 
-bool backend_create_renderer() {
-    if (!window) return false;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        std::fprintf(stderr, "No renderer: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_RenderSetLogicalSize(renderer, 640, 480);
+// Mesa draws GL on the CPU when there is no GPU (llvmpipe, softpipe, the old swrast): there the game's
+// frame costs several times what the game's own compositor needs, spread over the driver's threads.
+// Asked once, of the renderer's own context, which is current right after it is made.
+static bool renders_on_cpu(SDL_Renderer* r) {
     SDL_RendererInfo info;
-    software_frame = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (software_frame) {
-        frame = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
-        frame_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
-        if (!frame || !frame_texture) {
-            backend_destroy_renderer();
-            return false;
-        }
-        SDL_SetTextureBlendMode(frame_texture, SDL_BLENDMODE_NONE);
+    if (SDL_GetRendererInfo(r, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;  // opengl and opengles2 share glGetString
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const char* name = reinterpret_cast<const char*>(get_string(0x1F01));  // GL_RENDERER
+    if (!name) return false;
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, cpu)) return true;
+    return false;
+}
+
+// In step with the display where its refresh is at least the game's 60 ticks a second: a present then
+// waits less than one tick, which the pacing's carried remainder absorbs. A slower display (50 Hz) would
+// hold every tick back, so it gets no vsync.
+static Uint32 vsync_flag() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate >= 59 ? SDL_RENDERER_PRESENTVSYNC : 0;
+}
+
+static bool x11_frames = false;  // shown through X11 shared memory (platform/backend_sdl_xshm.cpp)
+
+static bool start_software_frame() {
+    software_frame = true;
+    if ((x11_frames = x11_present_open(window))) return true;
+    // SDL would otherwise put the window's surface on a GL texture of its own: one more copy, on the CPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) {
+        std::fprintf(stderr, "No window surface: %s\n", SDL_GetError());
+        software_frame = false;
+        return false;
     }
     return true;
 }
 
+// The player may force one way with SDL_RENDER_DRIVER: "software" for the game's compositor, or
+// "opengl" / "opengles2" for that renderer even where it runs on the CPU. Unforced, a GPU renderer is
+// taken unless its GL is drawn by the CPU.
+bool backend_create_renderer() {
+    if (!window) return false;
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool forced_software = forced && SDL_strcasecmp(forced, "software") == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool no_gpu_driver = driver && std::strcmp(driver, "dummy") == 0;
+    software_frame = false;
+    redraw_needed = true;
+    if (!forced_software && !no_gpu_driver) {
+        const Uint32 vsync = vsync_flag();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (renderer && !forced && renders_on_cpu(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        if (renderer) {
+            SDL_RendererInfo info;
+            vsync_on = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            slow_presents = 0;
+            SDL_RenderSetLogicalSize(renderer, 640, 480);
+            return true;
+        }
+    }
+    return start_software_frame();
+}
+
 void backend_destroy_renderer() {
-    if (!renderer) return;
+    if (!drawing_ready()) return;
     clear_text_cache();
     for (Texture& t : texture_pool) {
         if (t.used && t.decoding && !drop_queued_decode(t)) full_pixels(t);  // the worker stops next
@@ -457,18 +513,20 @@ void backend_destroy_renderer() {
         if (t.texture) SDL_DestroyTexture(t.texture);
         t.texture = nullptr;
     }
-    if (frame_texture) SDL_DestroyTexture(frame_texture);
-    frame_texture = nullptr;
-    SDL_FreeSurface(frame);
-    frame = nullptr;
-    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(own_frame);
+    own_frame = nullptr;
+    x11_present_close();
+    x11_frames = false;
+    frame = nullptr;  // the window's surface belongs to the window
+    software_frame = false;
+    if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
 }
 
 static int pool_index(const Texture& t) { return int(&t - texture_pool); }
 
 Texture* backend_load_texture(const char* bmp_path) {
-    if (!renderer) return nullptr;
+    if (!drawing_ready()) return nullptr;
     // Sheets and their copies are megabytes each and many go again soon (the full-size sheets once
     // their copies exist). glibc would raise its mmap threshold past their size after the first is
     // freed and then carve the next ones from the heap, which keeps what is freed resident.
@@ -769,14 +827,31 @@ static void execute_quad(Texture* texture, float x, float y, float w, float h, f
             frame_blit(frame, texture->pixels, src, round_to_pixel(x), round_to_pixel(y), colour, blend);
             return;
         }
-        // Stretched pieces (the window frame's edges): SDL's own scaled blit, nearest texel.
+        // Stretched pieces (the window frame's edges, stretched along the edge and halved across it).
+        // They meet corners drawn from a scaled copy: sampling the same copy keeps their lines in line
+        // with the corners', as a GPU's linear filter does.
         const int x0 = round_to_pixel(x), y0 = round_to_pixel(y);
-        SDL_Rect dst = {x0, y0, round_to_pixel(x + w) - x0, round_to_pixel(y + h) - y0};
+        const SDL_Rect dst = {x0, y0, round_to_pixel(x + w) - x0, round_to_pixel(y + h) - y0};
+        const ScaledCopy* copy = nullptr;
         SDL_Rect from = src;
-        SDL_SetSurfaceColorMod(texture->pixels, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
-        SDL_SetSurfaceAlphaMod(texture->pixels, uint8_t(colour >> 24));
-        SDL_SetSurfaceBlendMode(texture->pixels, blend == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_BlitScaled(texture->pixels, &from, frame, &dst);
+        int num = 0, den = 1;  // the exact downscale of one of the two axes, if any
+        if (float(dh) == h && dh < src.h && int64_t(src.y) * dh % src.h == 0) {
+            num = dh;
+            den = src.h;
+        } else if (float(dw) == w && dw < src.w && int64_t(src.x) * dw % src.w == 0) {
+            num = dw;
+            den = src.w;
+        }
+        if (num > 0 && int64_t(texture->width) * num % den == 0 && int64_t(texture->height) * num % den == 0 &&
+            int64_t(src.x) * num % den == 0 && int64_t(src.y) * num % den == 0 && int64_t(src.w) * num % den == 0 &&
+            int64_t(src.h) * num % den == 0) {
+            copy = scaled_copy(*texture, int(int64_t(texture->width) * num / den), int(int64_t(texture->height) * num / den));
+        }
+        if (copy) {
+            from = SDL_Rect{int(int64_t(src.x) * num / den), int(int64_t(src.y) * num / den), int(int64_t(src.w) * num / den),
+                            int(int64_t(src.h) * num / den)};
+        }
+        frame_blit_stretched(frame, copy ? copy->pixels : texture->pixels, from, dst, colour, blend);
         return;
     }
     const SDL_FRect dst = {x, y, w, h};
@@ -854,6 +929,14 @@ static void execute_text(int left, int top, int right, int bottom, const char* t
     if (!c) return;
     const SDL_Rect clip = {left, top, right - left, bottom - top};
     SDL_Rect dst = {left, top, c->width, c->height};
+    if (software_frame && c->surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // Through the compositor: SDL's own blit remakes its mapping (and allocates) whenever the frame
+        // it blits to changes, which with two frames taking turns is every frame.
+        SDL_SetClipRect(frame, &clip);
+        frame_blit(frame, c->surface, SDL_Rect{0, 0, c->width, c->height}, left, top, colour, 0);
+        SDL_SetClipRect(frame, nullptr);
+        return;
+    }
     if (software_frame) {
         SDL_SetSurfaceColorMod(c->surface, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
         SDL_SetSurfaceAlphaMod(c->surface, uint8_t(colour >> 24));
@@ -874,7 +957,8 @@ static void execute_text(int left, int top, int right, int bottom, const char* t
 // A frame is drawn from its list of drawing calls when the present comes, and only when the list differs
 // from the one last presented: most of the time the screen does not change from one tick to the next
 // (a menu waiting, a line fully shown), and redrawing it sixty times a second would keep a CPU
-// renderer busy for nothing.
+// renderer busy for nothing. Each call is compared as it is recorded with the call at the same place
+// in the list on screen, so an unchanged frame costs one comparison per call and nothing else.
 
 enum CommandKind : uint8_t { CommandClear, CommandQuad, CommandFill, CommandText };
 
@@ -884,44 +968,64 @@ struct DrawCommand {
     Texture* texture;
     float x, y, w, h, u0, v0, u1, v1;
     uint32_t colour;
-    const char* text;  // the caller's copy, kept until the present
+    const char* text;  // the caller's text; the list's own copy of it once recorded
 };
 
 constexpr int command_capacity = 16384;
-static DrawCommand commands[command_capacity];
-static int command_count = 0;
+constexpr int text_capacity = 65536;
+// Two lists: the one being recorded and the one on screen, which trade places when a frame is drawn.
+struct CommandList {
+    DrawCommand commands[command_capacity];
+    char texts[text_capacity];  // the texts of the list's text calls, as they were when recorded
+    int count;
+    int text_used;
+};
+static CommandList lists[2];
+static CommandList* recording = &lists[0];
+static CommandList* on_screen = &lists[1];
+static bool on_screen_valid = false;   // on_screen holds what the window shows
+static bool differs = false;           // the list being recorded differs from on_screen so far
 static bool commands_overflowed = false;
-static uint64_t frame_hash = 0;
-static uint64_t presented_hash = 0;
 static uint32_t* capture_pixels = nullptr;
 static int presented_frames = 0;
 
 int backend_presented_frames() { return presented_frames; }
 
-static void hash_bytes(const void* data, size_t n) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i) frame_hash = (frame_hash ^ p[i]) * 1099511628211ull;
+static bool same_command(const DrawCommand& a, const DrawCommand& b) {
+    if (a.kind != b.kind || a.blend != b.blend || a.texture != b.texture || a.colour != b.colour) return false;
+    if (std::memcmp(&a.x, &b.x, sizeof(float) * 8) != 0) return false;
+    if (!a.text || !b.text) return a.text == b.text;
+    return std::strcmp(a.text, b.text) == 0;
 }
 
-static void record(const DrawCommand& c) {
-    hash_bytes(&c.kind, sizeof c.kind);
-    hash_bytes(&c.blend, sizeof c.blend);
-    hash_bytes(&c.texture, sizeof c.texture);
-    hash_bytes(&c.x, sizeof(float) * 8);
-    hash_bytes(&c.colour, sizeof c.colour);
-    if (c.text) hash_bytes(c.text, std::strlen(c.text));
-    if (command_count == command_capacity) {
+static void record(DrawCommand c) {
+    CommandList& list = *recording;
+    if (list.count == command_capacity) {
         commands_overflowed = true;  // drawn as far as it goes, and always presented
         return;
     }
-    commands[command_count++] = c;
+    if (c.text) {
+        // The caller may change its text before the present: keep a copy.
+        const size_t n = std::strlen(c.text) + 1;
+        if (size_t(list.text_used) + n > size_t(text_capacity)) {
+            commands_overflowed = true;
+            return;
+        }
+        char* copy = list.texts + list.text_used;
+        std::memcpy(copy, c.text, n);
+        list.text_used += int(n);
+        c.text = copy;
+    }
+    if (!differs && (list.count >= on_screen->count || !same_command(c, on_screen->commands[list.count]))) differs = true;
+    list.commands[list.count++] = c;
 }
 
 void backend_clear(uint8_t r, uint8_t g, uint8_t b) {
-    if (!renderer) return;
-    command_count = 0;
+    if (!drawing_ready()) return;
+    recording->count = 0;
+    recording->text_used = 0;
     commands_overflowed = false;
-    frame_hash = 14695981039346656037ull;
+    differs = false;
     record(DrawCommand{CommandClear, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b,
                        nullptr});
 }
@@ -930,24 +1034,24 @@ void backend_draw_quad(Texture* texture, float x, float y, float w, float h, flo
                        uint32_t colour, int blend) {
     // A fully transparent quad changes no pixel in any of the three modes (the cleared fade overlay is
     // drawn every frame).
-    if (!renderer || w <= 0 || h <= 0 || (colour >> 24) == 0) return;
+    if (!drawing_ready() || w <= 0 || h <= 0 || (colour >> 24) == 0) return;
     record(DrawCommand{CommandQuad, int8_t(blend), texture, x, y, w, h, u0, v0, u1, v1, colour, nullptr});
 }
 
 void backend_fill_rect(int x, int y, int w, int h, uint32_t colour) {
-    if (!renderer || w <= 0 || h <= 0) return;
+    if (!drawing_ready() || w <= 0 || h <= 0) return;
     record(DrawCommand{CommandFill, 0, nullptr, float(x), float(y), float(w), float(h), 0, 0, 0, 0, colour, nullptr});
 }
 
 void backend_draw_text(int left, int top, int right, int bottom, const char* text_sjis, uint32_t colour) {
-    if (!renderer || !font || right <= left || bottom <= top) return;
+    if (!drawing_ready() || !font || right <= left || bottom <= top) return;
     record(DrawCommand{CommandText, 0, nullptr, float(left), float(top), float(right), float(bottom), 0, 0, 0, 0, colour,
                        text_sjis});
 }
 
-static void execute_commands() {
-    for (int i = 0; i < command_count; ++i) {
-        const DrawCommand& c = commands[i];
+static void execute_commands(const CommandList& list) {
+    for (int i = 0; i < list.count; ++i) {
+        const DrawCommand& c = list.commands[i];
         switch (c.kind) {
         case CommandClear: execute_clear(uint8_t(c.colour >> 16), uint8_t(c.colour >> 8), uint8_t(c.colour)); break;
         case CommandQuad: execute_quad(c.texture, c.x, c.y, c.w, c.h, c.u0, c.v0, c.u1, c.v1, c.colour, c.blend); break;
@@ -959,28 +1063,63 @@ static void execute_commands() {
 
 void backend_capture_next_frame(uint32_t* pixels) { capture_pixels = pixels; }
 
-void backend_present() {
-    if (!renderer) return;
-    const bool changed = redraw_needed || commands_overflowed || frame_hash != presented_hash;
-    if (!changed && !capture_pixels) return;  // the window still shows this very frame
-    execute_commands();
-    presented_hash = frame_hash;
-    redraw_needed = false;
-    ++presented_frames;
-    if (software_frame) {
-        if (capture_pixels) {
-            for (int y = 0; y < 480; ++y)
-                std::memcpy(capture_pixels + y * 640, static_cast<uint8_t*>(frame->pixels) + y * frame->pitch, 640 * 4);
-            capture_pixels = nullptr;
+// The window's surface when it is laid out as the compositor writes (640 x 480, 32-bit XRGB), else a
+// frame of our own that the present converts into it.
+static SDL_Surface* software_target(SDL_Surface* shown) {
+    const SDL_PixelFormat* f = shown->format;
+    if (shown->w == 640 && shown->h == 480 && f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
+        f->Bmask == 0xFFu)
+        return shown;
+    if (!own_frame) own_frame = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    return own_frame;
+}
+
+static void present_software() {
+    SDL_Surface* shown = x11_frames ? x11_present_frame() : SDL_GetWindowSurface(window);
+    if (!shown || !(frame = software_target(shown))) return;
+    execute_commands(*recording);
+    if (frame != shown) SDL_BlitScaled(frame, nullptr, shown, nullptr);
+    if (capture_pixels) {
+        for (int y = 0; y < 480; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch);
+            for (int x = 0; x < 640; ++x) capture_pixels[y * 640 + x] = row[x] | 0xFF000000u;
         }
-        SDL_UpdateTexture(frame_texture, nullptr, frame->pixels, frame->pitch);
-        SDL_RenderCopy(renderer, frame_texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-        return;
+        capture_pixels = nullptr;
     }
+    if (x11_frames) {
+        x11_present_show();
+    } else {
+        SDL_UpdateWindowSurface(window);
+    }
+}
+
+static void present_gpu() {
+    execute_commands(*recording);
     if (capture_pixels) {
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_pixels, 640 * 4);
         capture_pixels = nullptr;
     }
+    const uint32_t before = SDL_GetTicks();
     SDL_RenderPresent(renderer);
+    if (!vsync_on) return;
+    // A display that holds presents back longer than a tick (its refresh rate said otherwise) would slow
+    // the game: present as soon as drawn then.
+    slow_presents = SDL_GetTicks() - before > 17 ? slow_presents + 1 : 0;
+    if (slow_presents == 8 && SDL_RenderSetVSync(renderer, 0) == 0) vsync_on = false;
+}
+
+void backend_present() {
+    if (!drawing_ready()) return;
+    const bool changed = redraw_needed || commands_overflowed || !on_screen_valid || differs ||
+                         recording->count != on_screen->count;
+    if (!changed && !capture_pixels) return;  // the window still shows this very frame
+    if (software_frame) {
+        present_software();
+    } else {
+        present_gpu();
+    }
+    redraw_needed = false;
+    ++presented_frames;
+    std::swap(recording, on_screen);
+    on_screen_valid = true;
 }

@@ -141,6 +141,74 @@ TEST_F(SdlLayerTest, AFrameThatRepeatsTheOneShownIsNotDrawnAgain) {
     EXPECT_GE(pixel(20, 20) >> 16, 250u);
 }
 
+// A frame is recognised as the one on screen only when every call matches; any one difference draws it.
+TEST_F(SdlLayerTest, AnyChangeOfOneCallDrawsTheFrameAgain) {
+    char text[16] = "abc";
+    auto frame = [&text](float x, uint32_t colour, int quads, int blend) {
+        begin_frame(96, 96, 96);
+        for (int i = 0; i < quads; ++i) backend_draw_quad(nullptr, x + float(i) * 20, 10, 10, 10, 0, 0, 1, 1, colour, blend);
+        backend_draw_text(0, 400, 640, 420, text, 0xFFFFFFFFu);
+        end_frame();
+    };
+    const struct {
+        const char* change;
+        float x;
+        uint32_t colour;
+        int quads, blend;
+        const char* text;
+        bool drawn;
+    } cases[] = {
+        {"none", 10, 0xFFFF0000u, 3, 0, "abc", false},
+        {"half a pixel", 10.5f, 0xFFFF0000u, 3, 0, "abc", true},
+        {"the colour", 10, 0xFEFF0000u, 3, 0, "abc", true},
+        {"the blend", 10, 0xFFFF0000u, 3, 1, "abc", true},
+        {"one call fewer", 10, 0xFFFF0000u, 2, 0, "abc", true},
+        {"one call more", 10, 0xFFFF0000u, 4, 0, "abc", true},
+        {"the text in the same buffer", 10, 0xFFFF0000u, 3, 0, "abd", true},
+    };
+    for (const auto& c : cases) {
+        std::snprintf(text, sizeof text, "abc");
+        frame(10, 0xFFFF0000u, 3, 0);
+        frame(10, 0xFFFF0000u, 3, 0);
+        const int shown = backend_presented_frames();
+        std::snprintf(text, sizeof text, "%s", c.text);
+        frame(c.x, c.colour, c.quads, c.blend);
+        EXPECT_EQ(backend_presented_frames(), shown + (c.drawn ? 1 : 0)) << c.change;
+    }
+    // A frame recorded but never presented changes nothing on screen: the next one is compared with
+    // what the window shows.
+    frame(10, 0xFFFF0000u, 3, 0);
+    const int shown = backend_presented_frames();
+    begin_frame(0, 0, 0);
+    frame(10, 0xFFFF0000u, 3, 0);
+    EXPECT_EQ(backend_presented_frames(), shown);
+}
+
+// The window frame's pieces: a corner drawn at half size from the sheet's averaged copy, and an edge
+// stretched along its length and halved across it. The edge must take its texels from the same copy,
+// or its lines stand one pixel off the corner's.
+TEST_F(SdlLayerTest, AStretchedEdgeIsSampledLikeTheCornerItMeets) {
+    RgbImage img(4, 4);  // two 2 x 4 cells; every row its own colour, alike in both cells
+    const uint8_t rows[4] = {200, 100, 60, 20};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) img.at(x, y)[0] = rows[y];
+    const std::string path = std::string(TEST_TMP_DIR) + "/frame_edge.bmp";
+    ASSERT_TRUE(write_bmp24(path, img));
+    Texture* t = backend_load_texture(path.c_str());
+    ASSERT_NE(t, nullptr);
+    begin_frame(0, 0, 0);
+    backend_draw_quad(t, 0, 0, 1, 2, 0, 0, 0.5f, 1, 0xFFFFFFFFu, 0);   // the corner: 2 x 4 at half size
+    backend_draw_quad(t, 1, 0, 7, 2, 0.5f, 0, 1, 1, 0xFFFFFFFFu, 0);   // the edge: 2 x 4 to 7 x 2
+    end_and_capture();
+    for (int y = 0; y < 2; ++y) {
+        const uint32_t averaged = (rows[2 * y] + rows[2 * y + 1] + 1) / 2;
+        EXPECT_NEAR(int(pixel(0, y) >> 16), int(averaged), 1) << "corner row " << y;
+        for (int x = 1; x < 8; ++x) EXPECT_EQ(pixel(x, y), pixel(0, y)) << "edge " << x << ", " << y;
+    }
+    EXPECT_EQ(pixel(8, 0), 0u);
+    backend_destroy_texture(t);
+}
+
 TEST_F(SdlLayerTest, AMissingBitmapIsALoadFailure) {
     Texture* t = reinterpret_cast<Texture*>(1);
     EXPECT_LT(load_texture_resource(999, &t), 0);
@@ -252,6 +320,21 @@ TEST(SdlAudioTest, NoUsableDeviceRunsSilently) {
 }
 
 // --- the controller through SDL's virtual joystick ---
+
+// With no controller at the start the controller subsystem stops again: left running, it would watch for
+// devices on every pass of the loop.
+TEST(SdlControllerTest, NoControllerLeavesTheSubsystemStopped) {
+    ASSERT_EQ(SDL_Init(0), 0);
+    if (backend_joystick_open()) {
+        backend_joystick_close();
+        SDL_Quit();
+        GTEST_SKIP() << "a controller is attached to this machine";
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    backend_joystick_close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    SDL_Quit();
+}
 
 TEST(SdlControllerTest, ButtonsAxesAndHatOfAVirtualController) {
     ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0);

@@ -1,5 +1,5 @@
-// The software frame's blending: the four-texel path must give exactly what the texel-by-texel path gives,
-// for every kind of group (transparent, opaque, mixed) and tint.
+// The software frame's blending: the four- and eight-texel paths must give exactly what the one-by-one
+// path gives, for every kind of group (transparent, opaque, mixed) and tint.
 #include <SDL.h>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+#!/bin/sh
+# CPU of the running game while a static screen shows: the stage with a talk window waiting for the
+# player, in a real window on a virtual screen. Reads the process's CPU ticks from /proc before and after
+# SECONDS and prints the share of one core. Usage: bench/idle_cpu.sh BUILD_DIR [SECONDS] [RUNS]
+# Environment variables (SDL_RENDER_DRIVER, ...) pass through to the game. Needs Xvfb and xdotool.
+set -eu
+build=$(cd "${1:-build}" && pwd)
+seconds=${2:-15}
+runs=${3:-1}
+work=$(mktemp -d)
+cp -r "$build/wav" "$work/"
+cd "$work"
+d=70
+while [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
+Xvfb :$d -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$game" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+game=
+sleep 1
+export DISPLAY=:$d
+tap() {
+    for key in "$@"; do
+        xdotool keydown "$key"; sleep 0.08; xdotool keyup "$key"; sleep 0.08
+    done
+}
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+i=0
+while [ "$i" -lt "$runs" ]; do
+    SDL_AUDIODRIVER=dummy "$build/quorlith" >game.log 2>&1 &
+    game=$!
+    xdotool search --sync --name "Quorlith" >/dev/null
+    sleep 3
+    tap space               # スタート
+    sleep 1.5
+    tap Down space          # フリープレイ
+    sleep 0.5
+    tap space space         # the first role, はい
+    sleep 5                 # the first talk line shown whole, waiting for the player
+    [ -n "${IDLE_SHOT:-}" ] && import -window root "$IDLE_SHOT"
+    hz=$(getconf CLK_TCK)
+    before=$(ticks "$game")
+    sleep "$seconds"
+    after=$(ticks "$game")
+    awk -v a="$after" -v b="$before" -v s="$seconds" -v hz="$hz" 'BEGIN { printf "idle CPU %.2f %% of one core over %d s\n", (a - b) * 100 / hz / s, s }'
+    kill "$game"; wait "$game" 2>/dev/null || true
+    i=$((i + 1))
+done

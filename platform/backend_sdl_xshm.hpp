@@ -1,0 +1,14 @@
+#pragma once
+// Showing the composed frame in an X11 window through shared memory, without the round trip that SDL's
+// window surface makes on every frame (it waits for the X server, and Xlib allocates for each reply).
+// Where it is not there (another video driver, no shared memory) the window surface is used.
+
+#include <SDL.h>
+
+// Ready to show frames in the window; false when this way is not available.
+bool x11_present_open(SDL_Window* window);
+// The frame to compose next (640 x 480, 32-bit XRGB): one of two, the other may still be read by the server.
+SDL_Surface* x11_present_frame();
+// Shows the frame last handed out, and hands out the other one next.
+void x11_present_show();
+void x11_present_close();

@@ -39,15 +39,21 @@ void translate_quad(SpriteVertex* quad, Vec3 by) {
     }
 }
 
+// std::trunc exactly (the sign of a zero and NaN included), without the library call that x86-64's
+// baseline instruction set needs for it: every float of 2^23 or more is whole already.
+static inline float trunc_exact(float x) {
+    return std::fabs(x) < 8388608.0f ? std::copysign(float(int32_t(x)), x) : x;
+}
+
 void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset) {
     const float cx = point.x + offset.x;
     const float cy = point.y + offset.y;
     if (angle == 0) {
         // Every sprite of the game: x cos 0 - y sin 0 is x exactly, so only the truncation is left.
         for (int i = 0; i < 4; ++i) {
-            quad[i].x = std::trunc(quad[i].x - cx) + cx;
-            quad[i].y = std::trunc(quad[i].y - cy) + cy;
-            quad[i].z = std::trunc(quad[i].z);
+            quad[i].x = trunc_exact(quad[i].x - cx) + cx;
+            quad[i].y = trunc_exact(quad[i].y - cy) + cy;
+            quad[i].z = trunc_exact(quad[i].z);
         }
         return;
     }
@@ -57,9 +63,9 @@ void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset) {
     for (int i = 0; i < 4; ++i) {
         const float x = quad[i].x - cx;
         const float y = quad[i].y - cy;
-        quad[i].x = std::trunc(x * c - y * s) + cx;
-        quad[i].y = std::trunc(x * s + y * c) + cy;
-        quad[i].z = std::trunc(quad[i].z);
+        quad[i].x = trunc_exact(x * c - y * s) + cx;
+        quad[i].y = trunc_exact(x * s + y * c) + cy;
+        quad[i].z = trunc_exact(quad[i].z);
     }
 }
 

@@ -135,6 +135,15 @@ void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t colour) {
     backend_draw_quad(s.texture, a.x, a.y, d.x - a.x, d.y - a.y, a.u, a.v, d.u, d.v, colour, blend_mode);
 }
 
+void draw_sprite_moved(const Sprite& s, float dx, float dy, int8_t blend_mode, uint32_t colour) {
+    const SpriteVertex& a = s.vertices[0];
+    const SpriteVertex& d = s.vertices[3];
+    const float x = a.x + dx;
+    const float y = a.y + dy;
+    backend_draw_quad(s.texture, x, y, (x + float(s.width)) - x, (y + float(s.height)) - y, a.u, a.v, d.u, d.v, colour,
+                      blend_mode);
+}
+
 void draw_sprite(Sprite& s, int8_t blend_mode) {
     draw_sprite_tinted(s, blend_mode, argb(uint32_t(s.alpha), uint32_t(s.red), uint32_t(s.green), uint32_t(s.blue)));
 }

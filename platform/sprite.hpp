@@ -47,6 +47,9 @@ void copy_vector3(float* to, Vec3 from);
 
 void draw_sprite(Sprite& s, int8_t blend_mode);
 void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t argb);
+// The quad that set_sprite would build for an unrotated sprite moved by (dx, dy), drawn in the colour
+// argb; the sprite itself is left as it is.
+void draw_sprite_moved(const Sprite& s, float dx, float dy, int8_t blend_mode, uint32_t argb);
 
 // Boxes, lines and font text go to the deferred batch: drawn at end_frame above every quad.
 void draw_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z, int16_t alpha, int16_t red,

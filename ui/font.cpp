@@ -48,14 +48,14 @@ static void colour_for_style(int style, Rgb& colour) {
     }
 }
 
+// A glyph with its shadow one pixel down and right. The shadow is the same cell, so the sheet's sprite
+// is set once for both: glyphs are most of what every frame draws.
 static void draw_cell(Sprite& sheet, int16_t cols, int16_t rows, int cell, float x, float y, int size, int alpha,
                       Rgb colour) {
     const int16_t s = int16_t(size);
-    set_sprite(sheet, {x + 1, y + 1, 0}, {0, 0, 0}, {0, 0, 0}, 0, s, s, cols, rows, int16_t(cell), int16_t(alpha), 31,
-               31, 31);
-    draw_sprite(sheet, 0);
     set_sprite(sheet, {x, y, 0}, {0, 0, 0}, {0, 0, 0}, 0, s, s, cols, rows, int16_t(cell), int16_t(alpha), colour.r,
                colour.g, colour.b);
+    draw_sprite_moved(sheet, 1, 1, 0, argb(uint32_t(sheet.alpha), 31, 31, 31));
     draw_sprite(sheet, 0);
 }
 

@@ -134,22 +134,6 @@ TEST_F(SdlSheetTest, TextInputIsOffAndStaysOff) {
 
 // --- sounds ---
 
-static std::string write_tone(const char* name, int samples) {
-    const std::string path = tmp_path(name);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + samples * 2);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(uint32_t(samples) * 2);
-    for (int i = 0; i < samples; ++i) u16(uint16_t(int16_t((i % 50) * 200 - 5000)));
-    std::fclose(f);
-    return path;
-}
-
 TEST(SdlSoundTest, MusicIsStreamedLoopsAndOnePieceReplacesAnother) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);

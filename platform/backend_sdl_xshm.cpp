@@ -14,6 +14,7 @@ struct SharedFrame {
     XImage* image;
     XShmSegmentInfo segment;
     SDL_Surface* surface;  // the image's pixels, for the compositor
+    unsigned long put_serial;  // the request that shows it; 0 before its first showing
 };
 
 static Display* display = nullptr;
@@ -111,13 +112,22 @@ bool x11_present_open(SDL_Window* window) {
     return true;
 }
 
-SDL_Surface* x11_present_frame() { return display ? frames[next_frame].surface : nullptr; }
+SDL_Surface* x11_present_frame() {
+    if (!display) return nullptr;
+    SharedFrame& f = frames[next_frame];
+    // The server copies a frame's pixels only when it comes to the request that shows it: composing into
+    // the frame before then would show a half-drawn picture. Its completion event, read by SDL's event
+    // loop in the meantime, normally says it is done; otherwise wait for the server to catch up.
+    if (f.put_serial != 0 && LastKnownRequestProcessed(display) < f.put_serial) XSync(display, False);
+    return f.surface;
+}
 
 void x11_present_show() {
     if (!display) return;
-    XShmPutImage(display, x_window, gc, frames[next_frame].image, 0, 0, 0, 0, 640, 480, False);
-    // No wait for the server: it reads this frame while the next one is composed into the other. A
-    // server far behind makes the flush wait, which keeps us at its pace.
+    SharedFrame& f = frames[next_frame];
+    f.put_serial = NextRequest(display);
+    XShmPutImage(display, x_window, gc, f.image, 0, 0, 0, 0, 640, 480, True);
+    // No wait for the server: it reads this frame while the next one is composed into the other.
     XFlush(display);
     next_frame ^= 1;
 }

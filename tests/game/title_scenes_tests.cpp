@@ -302,6 +302,36 @@ TEST_F(TitleScenesTest, TheLastGameItemLeadsToTheEndingWithTheSoundsStopped) {
     EXPECT_EQ(theme_playing(), 0);
 }
 
+// From the program's first tick through the title, a whole game with a human werewolf (whose nights
+// have a piece of their own) and the Ending, back to the title menu: each of the four pieces is heard,
+// and at no tick do two play at once.
+TEST_F(TitleScenesTest, EveryPieceIsHeardAndNeverTwoAtOnceFromTheTitleThroughAGameAndItsEnding) {
+    game_srand(5);
+    to_mode_menu();
+    ask_for_mode(1, Werewolf);
+    ASSERT_TRUE(choose_line(YesNo, 0));
+    GameWatch w;
+    for (int t = 0; t < 600 && current_scene == Title; ++t) {
+        tick();
+        ++w.ticks;
+        watch_music(w);
+    }
+    ASSERT_EQ(current_scene, Game);
+    play_game_to_its_end(w, 5);
+    ASSERT_TRUE(w.finished) << w.ticks;
+    // The Ending cut short with Cancel, pressed every other tick, then the pre-title's fade-in.
+    for (int t = 0; t < 8000 && focused_menu_kind() != TitleMenu; ++t) {
+        tick(current_scene == Ending && t % 2 == 0 ? std::initializer_list<int>{KeyShift} : std::initializer_list<int>{});
+        ++w.ticks;
+        watch_music(w);
+    }
+    ASSERT_EQ(focused_menu_kind(), TitleMenu);
+    for (const std::string& f : w.faults) ADD_FAILURE() << f;
+    for (int id = TitleTheme; id <= EndingTheme; ++id) EXPECT_TRUE(w.music_heard[id]) << "piece " << id;
+    EXPECT_EQ(theme_playing(), 1);  // the title theme again, and nothing else
+    for (int id = WerewolfTheme; id <= EndingTheme; ++id) EXPECT_EQ(backend_playing_instances(sound_segments[id]), 0) << id;
+}
+
 // The key configuration screen through the controller: after Decide moves to button 0, button 0
 // decides, and the end item writes the file.
 TEST_F(TitleScenesTest, AReassignedControllerButtonActsOnTheNextTick) {

@@ -27,6 +27,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/random.hpp"
+#include "platform/sound.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 
@@ -87,6 +88,8 @@ struct GameWatch {
     int last_theme = -1;
     bool human_beliefs_taken = false;
     int32_t human_trust[16] = {}, human_guesses[16] = {};
+    bool music_heard[4] = {};  // by piece: it played at the end of some tick
+    int music_playing = 0;     // instances of the pieces at the end of the last tick
 };
 
 inline void watch_fault(GameWatch& w, const char* what, int a = 0, int b = 0) {
@@ -149,6 +152,33 @@ inline void watch_reports(GameWatch& w) {
     w.last_theme = theme;
 }
 
+// The music pieces loaded where the headless layer counts their instances: the built wave files.
+inline bool load_watched_music() {
+#ifdef MUSIC_DIR
+    if (init_audio() != 0) return false;
+    for (int id = TitleTheme; id <= EndingTheme; ++id) {
+        const std::string path = std::string(MUSIC_DIR) + "/" + (std::strchr(music_file_names[id], '/') + 1);
+        if (load_music_file(path.c_str(), &sound_segments[id]) != 0) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+// A piece plays on until the next scene or phase change stops everything, so the game must never
+// start one while another, or the same one, still plays: two pieces at once are noise.
+inline void watch_music(GameWatch& w) {
+    int playing = 0;
+    for (int id = TitleTheme; id <= EndingTheme; ++id) {
+        const int n = backend_playing_instances(sound_segments[id]);
+        playing += n;
+        if (n > 0) w.music_heard[id] = true;
+    }
+    if (playing > 1 && w.music_playing <= 1) watch_fault(w, "music pieces play over each other", playing);
+    w.music_playing = playing;
+}
+
 inline void watch_tick(GameWatch& w) {
     int step = game_step.value;
     if (step == 4 && w.last_step != 4 && game_phase != Finished) {
@@ -177,6 +207,7 @@ inline void watch_tick(GameWatch& w) {
         watch_results_and_beliefs(w, m);
     }
     watch_reports(w);
+    watch_music(w);
     w.last_step = step;
 }
 
@@ -365,16 +396,9 @@ inline bool start_game_from_title(uint32_t seed, int mode, int role) {
     return current_scene == Game;
 }
 
-inline GameWatch run_whole_game(uint32_t seed, int mode, int role, int max_ticks = 200000, TickHook hook = nullptr,
-                                HumanExpectations* seen = nullptr) {
-    GameWatch w;
-    if (!start_game_from_title(seed, mode, role)) {
-        watch_fault(w, "the Title's menus did not start the game");
-        return w;
-    }
-    if (game_mode != mode) watch_fault(w, "the game runs in another mode than the one chosen", game_mode, mode);
-    if (mode == FreePlay && players[human_slot].role != role)
-        watch_fault(w, "the human holds another role than the one chosen", players[human_slot].role, role);
+// The game on screen played by the driver to its end (the Ending requested), or for max_ticks.
+inline void play_game_to_its_end(GameWatch& w, uint32_t seed, int max_ticks = 200000, TickHook hook = nullptr,
+                                 HumanExpectations* seen = nullptr) {
     HumanDriver driver;
     driver.rng = seed * 2654435761u + 1;
     HumanExpectations e;
@@ -397,6 +421,19 @@ inline GameWatch run_whole_game(uint32_t seed, int mode, int role, int max_ticks
     }
     if (e.statements > 0) watch_fault(w, "a statement the human confirmed was never said", e.statements);
     if (seen) *seen = e;
+}
+
+inline GameWatch run_whole_game(uint32_t seed, int mode, int role, int max_ticks = 200000, TickHook hook = nullptr,
+                                HumanExpectations* seen = nullptr) {
+    GameWatch w;
+    if (!start_game_from_title(seed, mode, role)) {
+        watch_fault(w, "the Title's menus did not start the game");
+        return w;
+    }
+    if (game_mode != mode) watch_fault(w, "the game runs in another mode than the one chosen", game_mode, mode);
+    if (mode == FreePlay && players[human_slot].role != role)
+        watch_fault(w, "the human holds another role than the one chosen", players[human_slot].role, role);
+    play_game_to_its_end(w, seed, max_ticks, hook, seen);
     return w;
 }
 

@@ -6,7 +6,10 @@
 
 class WholeGameTest : public ::testing::Test {
 protected:
-    void SetUp() override { setup_headless_game_platform(); }
+    void SetUp() override {
+        setup_headless_game_platform();
+        ASSERT_TRUE(load_watched_music());  // every game is then watched for pieces played over each other
+    }
     void TearDown() override {
         release_resources();
         shutdown_platform();
@@ -64,6 +67,10 @@ TEST_F(WholeGameTest, GamesWithALivingHumanRunToTheirEnd) {
             std::vector<std::string> faults = check_finished_game(w);
             EXPECT_TRUE(faults.empty()) << "mode " << c.mode << " role " << c.role << " seed " << seed
                                         << joined(faults);
+            EXPECT_TRUE(w.music_heard[VillageTheme]) << "mode " << c.mode << " role " << c.role << " seed " << seed;
+            if (c.role == Werewolf) {
+                EXPECT_TRUE(w.music_heard[WerewolfTheme]) << "seed " << seed;
+            }
             statements += seen.statements_made;
             votes += seen.votes_seen;
             attacks += seen.attacks_checked;

@@ -113,6 +113,9 @@ void set_sprite(Sprite& s, Vec3 pos, Vec3 offset, Vec3 anchor, int32_t angle, in
     set_sprite_colour(s, alpha, red, green, blue);
 }
 
+// One unrotated turn of rotate_quad on a coordinate: the truncation about the centre c.
+static inline float settle(float x, float c) { return trunc_exact(x - c) + c; }
+
 void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* parents) {
     s.pos[0] = s.anchor[0] + position.x;
     s.pos[1] = s.anchor[1] + position.y;
@@ -121,6 +124,28 @@ void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* par
     const int rows = s.rows == 0 ? 1 : s.rows;
     build_quad(s.vertices, s.pos[0], s.pos[1], float(s.width), float(s.height), float(s.cell % cols) / float(cols),
                float(s.cell / cols) / float(rows), 1.0f / float(cols), 1.0f / float(rows));
+    bool level = s.angle == 0 && angle == 0;
+    for (int i = 0; level && parents && i < 5 && parents[i]; ++i) level = parents[i]->angle == 0;
+    if (level) {
+        // No turn anywhere (every sprite of the game): the quad stays upright, so its corners share two
+        // x and two y values, and its z stays the 0 that truncates to itself. The same turns in the same
+        // order on those four values alone give every corner bit for bit.
+        SpriteVertex* q = s.vertices;
+        float x0 = settle(q[0].x, s.pos[0] + s.offset[0]), x1 = settle(q[1].x, s.pos[0] + s.offset[0]);
+        float y0 = settle(q[0].y, s.pos[1] + s.offset[1]), y1 = settle(q[2].y, s.pos[1] + s.offset[1]);
+        for (int i = 0; parents && i < 5 && parents[i]; ++i) {
+            const float cx = parents[i]->pos[0] + parents[i]->offset[0];
+            const float cy = parents[i]->pos[1] + parents[i]->offset[1];
+            x0 = settle(x0, cx), x1 = settle(x1, cx), y0 = settle(y0, cy), y1 = settle(y1, cy);
+        }
+        x0 = settle(x0, position.x + 0.0f), x1 = settle(x1, position.x + 0.0f);
+        y0 = settle(y0, position.y + 0.0f), y1 = settle(y1, position.y + 0.0f);
+        q[0].x = q[2].x = x0;
+        q[1].x = q[3].x = x1;
+        q[0].y = q[1].y = y0;
+        q[2].y = q[3].y = y1;
+        return;
+    }
     rotate_quad(s.vertices, s.angle, vec(s.pos), vec(s.offset));
     for (int i = 0; parents && i < 5 && parents[i]; ++i) {
         rotate_quad(s.vertices, parents[i]->angle, vec(parents[i]->pos), vec(parents[i]->offset));

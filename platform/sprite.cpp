@@ -18,18 +18,7 @@ Sprite backdrop_sprite;
 Sprite logo_sprite;
 Sprite portrait_sheet;
 
-void copy_vector3(float* to, Vec3 from) {
-    to[0] = from.x;
-    to[1] = from.y;
-    to[2] = from.z;
-}
 
-void build_quad(SpriteVertex* quad, float x, float y, float w, float h, float u, float v, float du, float dv) {
-    quad[0] = SpriteVertex{x, y, 0, 1.0f, 0, u, v};
-    quad[1] = SpriteVertex{x + w, y, 0, 1.0f, 0, u + du, v};
-    quad[2] = SpriteVertex{x, y + h, 0, 1.0f, 0, u, v + dv};
-    quad[3] = SpriteVertex{x + w, y + h, 0, 1.0f, 0, u + du, v + dv};
-}
 
 void translate_quad(SpriteVertex* quad, Vec3 by) {
     for (int i = 0; i < 4; ++i) {
@@ -79,39 +68,8 @@ void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 
     rotate_quad(s.vertices, angle, pos, offset);
 }
 
-void set_sprite_cells(Sprite& s, int16_t width, int16_t height, int16_t cols, int16_t rows, int16_t cell) {
-    s.width = width;
-    s.height = height;
-    s.cols = cols == 0 ? 1 : cols;
-    s.rows = rows == 0 ? 1 : rows;
-    s.cell = cell;
-    // Left and top edges move in a little so that the neighbouring cell never bleeds in.
-    const float u = float(cell % s.cols) / float(s.cols) + 0.0001f;
-    const float v = float(cell / s.cols) / float(s.rows) + 0.0001f;
-    const float du = 1.0f / float(s.cols) - 0.0001f;
-    const float dv = 1.0f / float(s.rows) - 0.0001f;
-    build_quad(s.vertices, s.pos[0], s.pos[1], float(width), float(height), u, v, du, dv);
-}
 
-void set_sprite_colour(Sprite& s, int16_t alpha, int16_t red, int16_t green, int16_t blue) {
-    s.alpha = alpha;
-    s.red = red;
-    s.green = green;
-    s.blue = blue;
-}
 
-void set_sprite(Sprite& s, Vec3 pos, Vec3 offset, Vec3 anchor, int32_t angle, int16_t width, int16_t height,
-                int16_t cols, int16_t rows, int16_t cell, int16_t alpha, int16_t red, int16_t green,
-                int16_t blue) {
-    // The transform's rotation of the old quad would be overwritten at once by the new quad of the
-    // cells, so only the values are stored.
-    s.angle = angle;
-    copy_vector3(s.pos, pos);
-    copy_vector3(s.offset, offset);
-    copy_vector3(s.anchor, anchor);
-    set_sprite_cells(s, width, height, cols, rows, cell);
-    set_sprite_colour(s, alpha, red, green, blue);
-}
 
 // One unrotated turn of rotate_quad on a coordinate: the truncation about the centre c.
 static inline float settle(float x, float c) { return trunc_exact(x - c) + c; }
@@ -153,25 +111,8 @@ void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* par
     rotate_quad(s.vertices, angle, position, Vec3{0, 0, 0});
 }
 
-void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t colour) {
-    for (SpriteVertex& v : s.vertices) v.colour = colour;
-    const SpriteVertex& a = s.vertices[0];
-    const SpriteVertex& d = s.vertices[3];
-    backend_draw_quad(s.texture, a.x, a.y, d.x - a.x, d.y - a.y, a.u, a.v, d.u, d.v, colour, blend_mode);
-}
 
-void draw_sprite_moved(const Sprite& s, float dx, float dy, int8_t blend_mode, uint32_t colour) {
-    const SpriteVertex& a = s.vertices[0];
-    const SpriteVertex& d = s.vertices[3];
-    const float x = a.x + dx;
-    const float y = a.y + dy;
-    backend_draw_quad(s.texture, x, y, (x + float(s.width)) - x, (y + float(s.height)) - y, a.u, a.v, d.u, d.v, colour,
-                      blend_mode);
-}
 
-void draw_sprite(Sprite& s, int8_t blend_mode) {
-    draw_sprite_tinted(s, blend_mode, argb(uint32_t(s.alpha), uint32_t(s.red), uint32_t(s.green), uint32_t(s.blue)));
-}
 
 void draw_hline(int32_t x0, int32_t x1, int32_t y, int32_t, int16_t alpha, int16_t red, int16_t green,
                 int16_t blue, int32_t thickness) {

@@ -68,6 +68,7 @@ static uint16_t full_width_of(char c) {
 
 static void draw_line(float x, float y, const char* text, int glyph_size, int glyph_advance, int alpha, int style,
                       float revealed, int cursor, int row, bool with_cursor) {
+    if (text[0] == '\0') return;  // an empty line draws nothing: most lines of most windows
     const int length = int(std::strlen(text));
     int n = length;
     if (revealed != -1.0f && revealed < float(length)) n = int(revealed);

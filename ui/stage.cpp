@@ -53,8 +53,9 @@ void release_portrait_sheet() {
     for (PlayerState& p : players) p.portrait.texture = nullptr;
 }
 
+// The shown flag first: every tick asks this of every slot, and most portraits are not shown.
 static bool on_stage(int slot) {
-    return is_player_slot(slot) && players[slot].in_game && players[slot].portrait.user_flag == 1;
+    return is_player_slot(slot) && players[slot].portrait.user_flag == 1 && players[slot].in_game;
 }
 
 void draw_rapid_mode_tag() {

@@ -133,7 +133,7 @@ static void run_effect(PlayerState& p) {
     }
 }
 
-int animate_portraits() {
+void animate_portraits() {
     for (int slot = 0; slot < player_slot_count; ++slot) {
         if (!on_stage(slot)) continue;
         PlayerState& p = players[slot];
@@ -146,7 +146,6 @@ int animate_portraits() {
         }
         run_effect(p);
     }
-    return portraits_busy();
 }
 
 int portraits_busy() {

@@ -89,77 +89,79 @@ static void complete_text(MessageWindow& w) {
     w.text_complete = 1;
 }
 
-void draw_message_windows() {
-    for (int slot = 0; slot < window_count; ++slot) {
-        MessageWindow& w = message_windows[slot];
-        if (!w.in_use) continue;
+// One open window: its body, frame and text, and the fade and typewriter steps of this frame. Kept out
+// of the loop below so that the scan of the slots, most of them free in most frames, stays short.
+[[gnu::noinline]] static void draw_window(MessageWindow& w, int slot) {
+    if (w.hidden) {
+        if (!w.text_complete) complete_text(w);
+        return;
+    }
 
-        if (w.hidden) {
-            if (!w.text_complete) complete_text(w);
-            continue;
+    if (w.fade == 0) {
+        step_guard(w.open_guard);
+        step_guard(w.complete_guard);
+    }
+
+    if (w.role == CharacterDataWindow) {
+        // The body is drawn over the portrait, which shows through the body's transparency.
+        set_sprite(portrait_sheet, {w.pos[0] + 64, w.pos[1] + 32, 0}, {0, 0, 0}, {0, 0, 0}, 0, 128, 256, 8, 2,
+                   int16_t(w.subject), 255, 255, 255, 255);
+        draw_sprite(portrait_sheet, 0);
+    }
+
+    Sprite& body = w.body_sprite;
+    set_sprite(body, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]), int16_t(w.size[1]), 1,
+               1, 0, int16_t(w.alpha), body.red, body.green, body.blue);
+    if (find_focused_window() == slot) {
+        draw_sprite_tinted(body, 0, argb(255, 56, 128, 132));  // the focused window is opaque
+    } else {
+        draw_sprite(body, 0);
+    }
+    draw_frame(w);
+
+    if (w.fade == 1) {
+        w.alpha += 8;
+        if (w.alpha >= w.alpha_target) {
+            w.alpha = w.alpha_target;
+            w.fade = 0;
         }
-
-        if (w.fade == 0) {
-            step_guard(w.open_guard);
-            step_guard(w.complete_guard);
-        }
-
-        if (w.role == CharacterDataWindow) {
-            // The body is drawn over the portrait, which shows through the body's transparency.
-            set_sprite(portrait_sheet, {w.pos[0] + 64, w.pos[1] + 32, 0}, {0, 0, 0}, {0, 0, 0}, 0, 128, 256, 8, 2,
-                       int16_t(w.subject), 255, 255, 255, 255);
-            draw_sprite(portrait_sheet, 0);
-        }
-
-        Sprite& body = w.body_sprite;
-        set_sprite(body, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]), int16_t(w.size[1]), 1,
-                   1, 0, int16_t(w.alpha), body.red, body.green, body.blue);
-        if (find_focused_window() == slot) {
-            draw_sprite_tinted(body, 0, argb(255, 56, 128, 132));  // the focused window is opaque
-        } else {
-            draw_sprite(body, 0);
-        }
-        draw_frame(w);
-
-        if (w.fade == 1) {
-            w.alpha += 8;
-            if (w.alpha >= w.alpha_target) {
-                w.alpha = w.alpha_target;
-                w.fade = 0;
-            }
-        } else if (w.fade == -1) {
-            w.alpha -= 8;
-            if (w.alpha <= w.alpha_target) {
-                w.alpha = w.alpha_target;
-                w.fade = 0;
-                w.in_use = 0;  // freed; its text still shows in this frame
-            }
-        }
-
-        const float x = w.pos[0] + w.text_origin[0];
-        const float y = w.pos[1] + w.text_origin[1];
-        for (int j = 0; j < window_line_count; ++j) {
-            if (j > 0 && !w.line_done[j - 1]) continue;
-            const float ly = y + float(j * w.glyph_size);
-            const int style = line_style(w, j);
-            if (w.role == MenuWindow && w.kind == KanaGrid) {
-                draw_text_line_with_cursor(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style,
-                                           w.revealed[j], w.cursor, j);
-            } else {
-                draw_text_line(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style, w.revealed[j]);
-            }
-            if (w.text_complete) continue;
-            const float length = float(std::strlen(w.text[j]));
-            if (w.revealed[j] == -1.0f || w.revealed[j] >= length) {
-                w.revealed[j] = length;
-                w.line_done[j] = 1;
-                if (j == window_line_count - 1) {
-                    restart_guard(w.complete_guard);
-                    w.text_complete = 1;
-                }
-            } else {
-                w.revealed[j] += w.reveal_speed;
-            }
+    } else if (w.fade == -1) {
+        w.alpha -= 8;
+        if (w.alpha <= w.alpha_target) {
+            w.alpha = w.alpha_target;
+            w.fade = 0;
+            w.in_use = 0;  // freed; its text still shows in this frame
         }
     }
+
+    const float x = w.pos[0] + w.text_origin[0];
+    const float y = w.pos[1] + w.text_origin[1];
+    for (int j = 0; j < window_line_count; ++j) {
+        if (j > 0 && !w.line_done[j - 1]) continue;
+        const float ly = y + float(j * w.glyph_size);
+        const int style = line_style(w, j);
+        if (w.role == MenuWindow && w.kind == KanaGrid) {
+            draw_text_line_with_cursor(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style,
+                                       w.revealed[j], w.cursor, j);
+        } else {
+            draw_text_line(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style, w.revealed[j]);
+        }
+        if (w.text_complete) continue;
+        const float length = float(std::strlen(w.text[j]));
+        if (w.revealed[j] == -1.0f || w.revealed[j] >= length) {
+            w.revealed[j] = length;
+            w.line_done[j] = 1;
+            if (j == window_line_count - 1) {
+                restart_guard(w.complete_guard);
+                w.text_complete = 1;
+            }
+        } else {
+            w.revealed[j] += w.reveal_speed;
+        }
+    }
+}
+
+void draw_message_windows() {
+    for (int slot = 0; slot < window_count; ++slot)
+        if (message_windows[slot].in_use) draw_window(message_windows[slot], slot);
 }

@@ -138,13 +138,16 @@ static void complete_text(MessageWindow& w) {
     const float y = w.pos[1] + w.text_origin[1];
     for (int j = 0; j < window_line_count; ++j) {
         if (j > 0 && !w.line_done[j - 1]) continue;
-        const float ly = y + float(j * w.glyph_size);
-        const int style = line_style(w, j);
-        if (w.role == MenuWindow && w.kind == KanaGrid) {
-            draw_text_line_with_cursor(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style,
-                                       w.revealed[j], w.cursor, j);
-        } else {
-            draw_text_line(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style, w.revealed[j]);
+        // An empty line draws nothing, whatever its style: most lines of most windows are empty.
+        if (w.text[j][0] != '\0') {
+            const float ly = y + float(j * w.glyph_size);
+            const int style = line_style(w, j);
+            if (w.role == MenuWindow && w.kind == KanaGrid) {
+                draw_text_line_with_cursor(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style,
+                                           w.revealed[j], w.cursor, j);
+            } else {
+                draw_text_line(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style, w.revealed[j]);
+            }
         }
         if (w.text_complete) continue;
         const float length = float(std::strlen(w.text[j]));

@@ -71,8 +71,34 @@ void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 
 
 
 
-// One unrotated turn of rotate_quad on a coordinate: the truncation about the centre c.
-static inline float settle(float x, float c) { return trunc_exact(x - c) + c; }
+// Four floats side by side, for the unrotated turns of an upright quad's two x and two y values.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+static inline Int4 bits_of(Float4 f) {
+    Int4 i;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
+}
+
+static inline Float4 float_of(Int4 i) {
+    Float4 f;
+    std::memcpy(&f, &i, sizeof f);
+    return f;
+}
+
+// trunc_exact(x - c) + c on four values at once, bit for bit: the truncation through int32_t of the
+// values under 2^23 (the others, NaN among them, are whole already and stay), the sign put back.
+static inline Float4 settle4(Float4 x, Float4 c) {
+    const Float4 d = x - c;
+    const Int4 bits = bits_of(d);
+    const Int4 sign = bits & int32_t(0x80000000u);
+    const Int4 small = float_of(bits & 0x7FFFFFFF) < 8388608.0f;  // all ones where so
+    const Float4 in_range = float_of(bits & small);                // 0 where not
+    const Float4 t = __builtin_convertvector(__builtin_convertvector(in_range, Int4), Float4);
+    const Int4 truncated = (bits_of(t) & 0x7FFFFFFF) | sign;
+    return float_of((truncated & small) | (bits & ~small)) + c;
+}
 
 void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* parents) {
     s.pos[0] = s.anchor[0] + position.x;
@@ -80,30 +106,31 @@ void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* par
     s.pos[2] = s.anchor[2] + position.z;
     const int cols = s.cols == 0 ? 1 : s.cols;
     const int rows = s.rows == 0 ? 1 : s.rows;
-    build_quad(s.vertices, s.pos[0], s.pos[1], float(s.width), float(s.height), float(s.cell % cols) / float(cols),
-               float(s.cell / cols) / float(rows), 1.0f / float(cols), 1.0f / float(rows));
+    const float u = float(s.cell % cols) / float(cols), du = 1.0f / float(cols);
+    const float v = float(s.cell / cols) / float(rows), dv = 1.0f / float(rows);
     bool level = s.angle == 0 && angle == 0;
     for (int i = 0; level && parents && i < 5 && parents[i]; ++i) level = parents[i]->angle == 0;
     if (level) {
         // No turn anywhere (every sprite of the game): the quad stays upright, so its corners share two
         // x and two y values, and its z stays the 0 that truncates to itself. The same turns in the same
         // order on those four values alone give every corner bit for bit.
-        SpriteVertex* q = s.vertices;
-        float x0 = settle(q[0].x, s.pos[0] + s.offset[0]), x1 = settle(q[1].x, s.pos[0] + s.offset[0]);
-        float y0 = settle(q[0].y, s.pos[1] + s.offset[1]), y1 = settle(q[2].y, s.pos[1] + s.offset[1]);
+        Float4 e = {s.pos[0], s.pos[0] + float(s.width), s.pos[1], s.pos[1] + float(s.height)};
+        const float cx = s.pos[0] + s.offset[0], cy = s.pos[1] + s.offset[1];
+        e = settle4(e, Float4{cx, cx, cy, cy});
         for (int i = 0; parents && i < 5 && parents[i]; ++i) {
-            const float cx = parents[i]->pos[0] + parents[i]->offset[0];
-            const float cy = parents[i]->pos[1] + parents[i]->offset[1];
-            x0 = settle(x0, cx), x1 = settle(x1, cx), y0 = settle(y0, cy), y1 = settle(y1, cy);
+            const float px = parents[i]->pos[0] + parents[i]->offset[0];
+            const float py = parents[i]->pos[1] + parents[i]->offset[1];
+            e = settle4(e, Float4{px, px, py, py});
         }
-        x0 = settle(x0, position.x + 0.0f), x1 = settle(x1, position.x + 0.0f);
-        y0 = settle(y0, position.y + 0.0f), y1 = settle(y1, position.y + 0.0f);
-        q[0].x = q[2].x = x0;
-        q[1].x = q[3].x = x1;
-        q[0].y = q[1].y = y0;
-        q[2].y = q[3].y = y1;
+        const float ox = position.x + 0.0f, oy = position.y + 0.0f;
+        e = settle4(e, Float4{ox, ox, oy, oy});
+        s.vertices[0] = SpriteVertex{e[0], e[2], 0, 1.0f, 0, u, v};
+        s.vertices[1] = SpriteVertex{e[1], e[2], 0, 1.0f, 0, u + du, v};
+        s.vertices[2] = SpriteVertex{e[0], e[3], 0, 1.0f, 0, u, v + dv};
+        s.vertices[3] = SpriteVertex{e[1], e[3], 0, 1.0f, 0, u + du, v + dv};
         return;
     }
+    build_quad(s.vertices, s.pos[0], s.pos[1], float(s.width), float(s.height), u, v, du, dv);
     rotate_quad(s.vertices, s.angle, vec(s.pos), vec(s.offset));
     for (int i = 0; parents && i < 5 && parents[i]; ++i) {
         rotate_quad(s.vertices, parents[i]->angle, vec(parents[i]->pos), vec(parents[i]->offset));

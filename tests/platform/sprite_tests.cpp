@@ -59,6 +59,8 @@ TEST(SpriteTest, PlaceMatchesTheFullChainOfTurnsBitForBit) {
         {{1.5f, 2.5f, 0}, {0, 0, 0}, {10.1f, 20.9f, 0}, 0, 90, 0, 1},   // a turned parent
         {{1.5f, 2.5f, 0}, {4, 4, 0}, {10.1f, 20.9f, 0}, 30, 0, 0, 0},   // a turned sprite
         {{0, 0, 0}, {0, 0, 0}, {7.7f, -7.7f, 0}, 0, 0, 45, 0},          // a turned placing
+        {{-0.75f, -0.3f, 0}, {0.75f, 0.3f, 0}, {0.5f, 0.1f, 0}, 0, 0, 0, 0},  // fractions either side of 0
+        {{0, 0, 0}, {0.5f, 0, 0}, {3e9f, -5e8f, 0}, 0, 0, 0, 1},        // whole already: past 2^23
     };
     for (const Case& c : cases) {
         Sprite parent_a{}, parent_b{};

@@ -107,12 +107,17 @@ static void draw_line(float x, float y, const char* text, int glyph_size, int gl
 
     int current = style;
     Rgb colour{255, 255, 255};
+    int coloured = -1;  // the style the colour was last looked up for (a style of -1 looks up nothing)
     int column = 0;
     int i = 0;
     SheetCell last_kana, last_kanji;
     while (i < n) {
         if (with_cursor) current = (i == cursor % 64 && row == cursor / 64) ? StyleRed : StyleWhite;
-        colour_for_style(current, colour);
+        // The colour is looked up again only when the style changes; flashing draws lots every byte.
+        if (current != coloured || current == StyleFlashing) {
+            colour_for_style(current, colour);
+            coloured = current;
+        }
         const float cx = x + float(column * glyph_advance);
         const uint8_t b = uint8_t(text[i]);
         if (sjis_is_lead_byte(b)) {

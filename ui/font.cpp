@@ -61,8 +61,10 @@ struct SheetCell {
 };
 
 // cell is a cell of the sheet, never negative.
+// Inlined into the line's loop, where its arguments are already in registers.
 template <int16_t cols, int16_t rows>
-static void draw_cell(SheetCell& last, Sprite& sheet, int cell, float x, float y, int size, int alpha, Rgb colour) {
+[[gnu::always_inline]] static inline void draw_cell(SheetCell& last, Sprite& sheet, int cell, float x, float y,
+                                                    int size, int alpha, Rgb colour) {
     const int16_t s = int16_t(size), a = int16_t(alpha);
     const float u = float(unsigned(cell) % unsigned(cols)) / float(cols) + 0.0001f;
     const float v = float(unsigned(cell) / unsigned(cols)) / float(rows) + 0.0001f;

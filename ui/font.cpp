@@ -60,22 +60,20 @@ struct SheetCell {
     Rgb colour{};
 };
 
-// cell is a cell of the sheet, never negative.
-// Inlined into the line's loop, where its arguments are already in registers.
+// cell is a cell of the sheet, never negative. Inlined into the line's loop, where its arguments are
+// already in registers.
 template <int16_t cols, int16_t rows>
 [[gnu::always_inline]] static inline void draw_cell(SheetCell& last, Sprite& sheet, int cell, float x, float y,
-                                                    int size, int alpha, Rgb colour) {
-    const int16_t s = int16_t(size), a = int16_t(alpha);
+                                                    int size, uint32_t shadow_argb, uint32_t lit_argb, Rgb colour) {
+    const int16_t s = int16_t(size);
     const float u = float(unsigned(cell) % unsigned(cols)) / float(cols) + 0.0001f;
     const float v = float(unsigned(cell) / unsigned(cols)) / float(rows) + 0.0001f;
     const float u1 = u + (1.0f / float(cols) - 0.0001f);
     const float v1 = v + (1.0f / float(rows) - 0.0001f);
     const float x1 = x + float(s), y1 = y + float(s);
     const float sx = x + 1.0f, sy = y + 1.0f;
-    backend_draw_quad(sheet.texture, sx, sy, (sx + float(s)) - sx, (sy + float(s)) - sy, u, v, u1, v1,
-                      argb(uint32_t(a), 31, 31, 31), 0);
-    backend_draw_quad(sheet.texture, x, y, x1 - x, y1 - y, u, v, u1, v1,
-                      argb(uint32_t(a), uint32_t(colour.r), uint32_t(colour.g), uint32_t(colour.b)), 0);
+    backend_draw_quad(sheet.texture, sx, sy, (sx + float(s)) - sx, (sy + float(s)) - sy, u, v, u1, v1, shadow_argb, 0);
+    backend_draw_quad(sheet.texture, x, y, x1 - x, y1 - y, u, v, u1, v1, lit_argb, 0);
     last.drawn = true;
     last.cell = int16_t(cell);
     last.size = s;
@@ -110,6 +108,10 @@ static void draw_line(float x, float y, const char* text, int glyph_size, int gl
     int current = style;
     Rgb colour{255, 255, 255};
     int coloured = -1;  // the style the colour was last looked up for (a style of -1 looks up nothing)
+    // A glyph's colour and its shadow's, as the sheet's sprite with the line's alpha would give them.
+    const int16_t a = int16_t(alpha);
+    const uint32_t shadow = argb(uint32_t(a), 31, 31, 31);
+    uint32_t lit = argb(uint32_t(a), uint32_t(colour.r), uint32_t(colour.g), uint32_t(colour.b));
     int column = 0;
     int i = 0;
     SheetCell last_kana, last_kanji;
@@ -119,6 +121,7 @@ static void draw_line(float x, float y, const char* text, int glyph_size, int gl
         if (current != coloured || current == StyleFlashing) {
             colour_for_style(current, colour);
             coloured = current;
+            lit = argb(uint32_t(a), uint32_t(colour.r), uint32_t(colour.g), uint32_t(colour.b));
         }
         const float cx = x + float(column * glyph_advance);
         const uint8_t b = uint8_t(text[i]);
@@ -127,9 +130,9 @@ static void draw_line(float x, float y, const char* text, int glyph_size, int gl
             const uint16_t code = uint16_t(b << 8 | uint8_t(text[i + 1]));
             const GlyphCell g = text[i + 1] != '\0' ? find_glyph(code) : GlyphCell{-1, 0};
             if (g.sheet == 0) {
-                draw_cell<16, 16>(last_kana, kana_font_sheet, g.cell, cx, y, glyph_size - 1, alpha, colour);
+                draw_cell<16, 16>(last_kana, kana_font_sheet, g.cell, cx, y, glyph_size - 1, shadow, lit, colour);
             } else if (g.sheet == 1) {
-                draw_cell<16, 32>(last_kanji, kanji_font_sheet, g.cell, cx, y, glyph_size, alpha, colour);
+                draw_cell<16, 32>(last_kanji, kanji_font_sheet, g.cell, cx, y, glyph_size, shadow, lit, colour);
             }
             ++column;
             i += 2;
@@ -138,7 +141,8 @@ static void draw_line(float x, float y, const char* text, int glyph_size, int gl
         const char c = char(b);
         if (const uint16_t wide = full_width_of(c)) {
             const GlyphCell g = find_glyph(wide);
-            if (g.sheet == 0) draw_cell<16, 16>(last_kana, kana_font_sheet, g.cell, cx, y, glyph_size, alpha, colour);
+            if (g.sheet == 0)
+                draw_cell<16, 16>(last_kana, kana_font_sheet, g.cell, cx, y, glyph_size, shadow, lit, colour);
             ++column;
         } else if (c == '{') {
             const int s = markup_style(text[i + 1]);

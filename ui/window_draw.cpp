@@ -164,7 +164,9 @@ static void complete_text(MessageWindow& w) {
     }
 }
 
+// Unrolled over the sixteen slots: a free slot, as most are in most frames, costs a load and a branch.
 void draw_message_windows() {
+#pragma GCC unroll 16
     for (int slot = 0; slot < window_count; ++slot)
         if (message_windows[slot].in_use) draw_window(message_windows[slot], slot);
 }

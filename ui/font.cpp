@@ -91,6 +91,19 @@ static void keep_last_cell(Sprite& sheet, const SheetCell& last, float y, int al
     for (SpriteVertex& corner : sheet.vertices) corner.colour = drawn;
 }
 
+// The glyph tables never change once built: a line's lookups go through a small cache of the codes met
+// so far, in front of the tables' own function.
+[[gnu::always_inline]] static inline GlyphCell cached_glyph(uint16_t code) {
+    struct Entry {
+        uint32_t key;  // the code + 1; 0 an empty entry
+        GlyphCell cell;
+    };
+    static Entry cache[1024];
+    Entry& e = cache[(code & 0xFF) | (code >> 8 & 3) << 8];
+    if (e.key != uint32_t(code) + 1) e = Entry{uint32_t(code) + 1, find_glyph(code)};
+    return e.cell;
+}
+
 // Full-width forms of the ASCII digits and the period, which the font draws from the kana sheet.
 static uint16_t full_width_of(char c) {
     if (c >= '0' && c <= '9') return uint16_t(0x824F + (c - '0'));  // ０..９
@@ -128,7 +141,7 @@ static void draw_line(float x, float y, const char* text, int glyph_size, int gl
         if (sjis_is_lead_byte(b)) {
             // A lead byte before the terminator matches nothing: an empty cell, and the scan ends.
             const uint16_t code = uint16_t(b << 8 | uint8_t(text[i + 1]));
-            const GlyphCell g = text[i + 1] != '\0' ? find_glyph(code) : GlyphCell{-1, 0};
+            const GlyphCell g = text[i + 1] != '\0' ? cached_glyph(code) : GlyphCell{-1, 0};
             if (g.sheet == 0) {
                 draw_cell<16, 16>(last_kana, kana_font_sheet, g.cell, cx, y, glyph_size - 1, shadow, lit, colour);
             } else if (g.sheet == 1) {
@@ -140,7 +153,7 @@ static void draw_line(float x, float y, const char* text, int glyph_size, int gl
         }
         const char c = char(b);
         if (const uint16_t wide = full_width_of(c)) {
-            const GlyphCell g = find_glyph(wide);
+            const GlyphCell g = cached_glyph(wide);
             if (g.sheet == 0)
                 draw_cell<16, 16>(last_kana, kana_font_sheet, g.cell, cx, y, glyph_size, shadow, lit, colour);
             ++column;

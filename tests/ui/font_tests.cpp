@@ -1,5 +1,6 @@
 // The window font against the headless quad log: which cells are drawn where, at what size and in
 // what colour, and what takes a column.
+#include <algorithm>
 #include <cstring>
 
 #include "data/glyph_order.hpp"
@@ -72,6 +73,32 @@ TEST_F(FontTest, EachSheetKeepsItsLastGlyphOfTheLine) {
     EXPECT_EQ(kana_font_sheet.cell, kana_cell("７"));
     EXPECT_EQ(kana_font_sheet.width, 22);
     EXPECT_TRUE(same(kanji_font_sheet, kanji_want));
+}
+
+// Every character of both tables draws its own cell, read in table order and then backwards, so that
+// each lookup also follows lookups of many other characters.
+TEST_F(FontTest, EveryCharacterOfBothTablesDrawsItsOwnCell) {
+    std::vector<uint16_t> codes;
+    for (int k = 0; k < kana_glyph_count; ++k) codes.push_back(kana_glyph_order()[k]);
+    for (int k = 0; k < kanji_glyph_count; ++k)
+        if (kanji_glyph_order()[k] != 0) codes.push_back(kanji_glyph_order()[k]);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t first = 0; first < codes.size(); first += 20) {
+            std::string text;
+            for (size_t k = first; k < first + 20 && k < codes.size(); ++k) {
+                text += char(codes[k] >> 8);
+                text += char(codes[k] & 0xFF);
+            }
+            const auto g = line(text);
+            ASSERT_EQ(g.size(), text.size() / 2);
+            for (size_t k = 0; k < g.size(); ++k) {
+                const GlyphCell want = find_glyph(codes[first + k]);
+                EXPECT_EQ(g[k].texture, want.sheet == 0 ? kana_font_sheet.texture : kanji_font_sheet.texture);
+                EXPECT_EQ(g[k].cell, want.cell) << std::hex << codes[first + k];
+            }
+        }
+        std::reverse(codes.begin(), codes.end());
+    }
 }
 
 TEST_F(FontTest, MarkupAndAsciiLettersTakeNoColumn) {

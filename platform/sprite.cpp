@@ -18,18 +18,7 @@ Sprite backdrop_sprite;
 Sprite logo_sprite;
 Sprite portrait_sheet;
 
-void copy_vector3(float* to, Vec3 from) {
-    to[0] = from.x;
-    to[1] = from.y;
-    to[2] = from.z;
-}
 
-void build_quad(SpriteVertex* quad, float x, float y, float w, float h, float u, float v, float du, float dv) {
-    quad[0] = SpriteVertex{x, y, 0, 1.0f, 0, u, v};
-    quad[1] = SpriteVertex{x + w, y, 0, 1.0f, 0, u + du, v};
-    quad[2] = SpriteVertex{x, y + h, 0, 1.0f, 0, u, v + dv};
-    quad[3] = SpriteVertex{x + w, y + h, 0, 1.0f, 0, u + du, v + dv};
-}
 
 void translate_quad(SpriteVertex* quad, Vec3 by) {
     for (int i = 0; i < 4; ++i) {
@@ -79,38 +68,36 @@ void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 
     rotate_quad(s.vertices, angle, pos, offset);
 }
 
-void set_sprite_cells(Sprite& s, int16_t width, int16_t height, int16_t cols, int16_t rows, int16_t cell) {
-    s.width = width;
-    s.height = height;
-    s.cols = cols == 0 ? 1 : cols;
-    s.rows = rows == 0 ? 1 : rows;
-    s.cell = cell;
-    // Left and top edges move in a little so that the neighbouring cell never bleeds in.
-    const float u = float(cell % s.cols) / float(s.cols) + 0.0001f;
-    const float v = float(cell / s.cols) / float(s.rows) + 0.0001f;
-    const float du = 1.0f / float(s.cols) - 0.0001f;
-    const float dv = 1.0f / float(s.rows) - 0.0001f;
-    build_quad(s.vertices, s.pos[0], s.pos[1], float(width), float(height), u, v, du, dv);
+
+
+
+// Four floats side by side, for the unrotated turns of an upright quad's two x and two y values.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+static inline Int4 bits_of(Float4 f) {
+    Int4 i;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
 }
 
-void set_sprite_colour(Sprite& s, int16_t alpha, int16_t red, int16_t green, int16_t blue) {
-    s.alpha = alpha;
-    s.red = red;
-    s.green = green;
-    s.blue = blue;
+static inline Float4 float_of(Int4 i) {
+    Float4 f;
+    std::memcpy(&f, &i, sizeof f);
+    return f;
 }
 
-void set_sprite(Sprite& s, Vec3 pos, Vec3 offset, Vec3 anchor, int32_t angle, int16_t width, int16_t height,
-                int16_t cols, int16_t rows, int16_t cell, int16_t alpha, int16_t red, int16_t green,
-                int16_t blue) {
-    // The transform's rotation of the old quad would be overwritten at once by the new quad of the
-    // cells, so only the values are stored.
-    s.angle = angle;
-    copy_vector3(s.pos, pos);
-    copy_vector3(s.offset, offset);
-    copy_vector3(s.anchor, anchor);
-    set_sprite_cells(s, width, height, cols, rows, cell);
-    set_sprite_colour(s, alpha, red, green, blue);
+// trunc_exact(x - c) + c on four values at once, bit for bit: the truncation through int32_t of the
+// values under 2^23 (the others, NaN among them, are whole already and stay), the sign put back.
+static inline Float4 settle4(Float4 x, Float4 c) {
+    const Float4 d = x - c;
+    const Int4 bits = bits_of(d);
+    const Int4 sign = bits & int32_t(0x80000000u);
+    const Int4 small = float_of(bits & 0x7FFFFFFF) < 8388608.0f;  // all ones where so
+    const Float4 in_range = float_of(bits & small);                // 0 where not
+    const Float4 t = __builtin_convertvector(__builtin_convertvector(in_range, Int4), Float4);
+    const Int4 truncated = (bits_of(t) & 0x7FFFFFFF) | sign;
+    return float_of((truncated & small) | (bits & ~small)) + c;
 }
 
 void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* parents) {
@@ -119,8 +106,31 @@ void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* par
     s.pos[2] = s.anchor[2] + position.z;
     const int cols = s.cols == 0 ? 1 : s.cols;
     const int rows = s.rows == 0 ? 1 : s.rows;
-    build_quad(s.vertices, s.pos[0], s.pos[1], float(s.width), float(s.height), float(s.cell % cols) / float(cols),
-               float(s.cell / cols) / float(rows), 1.0f / float(cols), 1.0f / float(rows));
+    const float u = float(s.cell % cols) / float(cols), du = 1.0f / float(cols);
+    const float v = float(s.cell / cols) / float(rows), dv = 1.0f / float(rows);
+    bool level = s.angle == 0 && angle == 0;
+    for (int i = 0; level && parents && i < 5 && parents[i]; ++i) level = parents[i]->angle == 0;
+    if (level) {
+        // No turn anywhere (every sprite of the game): the quad stays upright, so its corners share two
+        // x and two y values, and its z stays the 0 that truncates to itself. The same turns in the same
+        // order on those four values alone give every corner bit for bit.
+        Float4 e = {s.pos[0], s.pos[0] + float(s.width), s.pos[1], s.pos[1] + float(s.height)};
+        const float cx = s.pos[0] + s.offset[0], cy = s.pos[1] + s.offset[1];
+        e = settle4(e, Float4{cx, cx, cy, cy});
+        for (int i = 0; parents && i < 5 && parents[i]; ++i) {
+            const float px = parents[i]->pos[0] + parents[i]->offset[0];
+            const float py = parents[i]->pos[1] + parents[i]->offset[1];
+            e = settle4(e, Float4{px, px, py, py});
+        }
+        const float ox = position.x + 0.0f, oy = position.y + 0.0f;
+        e = settle4(e, Float4{ox, ox, oy, oy});
+        s.vertices[0] = SpriteVertex{e[0], e[2], 0, 1.0f, 0, u, v};
+        s.vertices[1] = SpriteVertex{e[1], e[2], 0, 1.0f, 0, u + du, v};
+        s.vertices[2] = SpriteVertex{e[0], e[3], 0, 1.0f, 0, u, v + dv};
+        s.vertices[3] = SpriteVertex{e[1], e[3], 0, 1.0f, 0, u + du, v + dv};
+        return;
+    }
+    build_quad(s.vertices, s.pos[0], s.pos[1], float(s.width), float(s.height), u, v, du, dv);
     rotate_quad(s.vertices, s.angle, vec(s.pos), vec(s.offset));
     for (int i = 0; parents && i < 5 && parents[i]; ++i) {
         rotate_quad(s.vertices, parents[i]->angle, vec(parents[i]->pos), vec(parents[i]->offset));
@@ -128,25 +138,8 @@ void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* par
     rotate_quad(s.vertices, angle, position, Vec3{0, 0, 0});
 }
 
-void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t colour) {
-    for (SpriteVertex& v : s.vertices) v.colour = colour;
-    const SpriteVertex& a = s.vertices[0];
-    const SpriteVertex& d = s.vertices[3];
-    backend_draw_quad(s.texture, a.x, a.y, d.x - a.x, d.y - a.y, a.u, a.v, d.u, d.v, colour, blend_mode);
-}
 
-void draw_sprite_moved(const Sprite& s, float dx, float dy, int8_t blend_mode, uint32_t colour) {
-    const SpriteVertex& a = s.vertices[0];
-    const SpriteVertex& d = s.vertices[3];
-    const float x = a.x + dx;
-    const float y = a.y + dy;
-    backend_draw_quad(s.texture, x, y, (x + float(s.width)) - x, (y + float(s.height)) - y, a.u, a.v, d.u, d.v, colour,
-                      blend_mode);
-}
 
-void draw_sprite(Sprite& s, int8_t blend_mode) {
-    draw_sprite_tinted(s, blend_mode, argb(uint32_t(s.alpha), uint32_t(s.red), uint32_t(s.green), uint32_t(s.blue)));
-}
 
 void draw_hline(int32_t x0, int32_t x1, int32_t y, int32_t, int16_t alpha, int16_t red, int16_t green,
                 int16_t blue, int32_t thickness) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/backend.hpp"
+
 struct Texture;
 
 struct SpriteVertex {
@@ -31,25 +33,88 @@ struct Vec3 {
     float x, y, z;
 };
 
-void set_sprite(Sprite& s, Vec3 pos, Vec3 offset, Vec3 anchor, int32_t angle, int16_t width, int16_t height,
+constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return (a & 255) << 24 | (r & 255) << 16 | (g & 255) << 8 | (b & 255);
+}
+
+// Setting and drawing a sprite are inline: most calls pass a sheet's constant cell grid, and with it in
+// view the compiler turns the divisions by a power of two into the multiplications they equal exactly.
+inline void copy_vector3(float* to, Vec3 from) {
+    to[0] = from.x;
+    to[1] = from.y;
+    to[2] = from.z;
+}
+
+inline void build_quad(SpriteVertex* quad, float x, float y, float w, float h, float u, float v, float du, float dv) {
+    quad[0] = SpriteVertex{x, y, 0, 1.0f, 0, u, v};
+    quad[1] = SpriteVertex{x + w, y, 0, 1.0f, 0, u + du, v};
+    quad[2] = SpriteVertex{x, y + h, 0, 1.0f, 0, u, v + dv};
+    quad[3] = SpriteVertex{x + w, y + h, 0, 1.0f, 0, u + du, v + dv};
+}
+
+inline void set_sprite_cells(Sprite& s, int16_t width, int16_t height, int16_t cols, int16_t rows, int16_t cell) {
+    s.width = width;
+    s.height = height;
+    s.cols = cols == 0 ? 1 : cols;
+    s.rows = rows == 0 ? 1 : rows;
+    s.cell = cell;
+    // Left and top edges move in a little so that the neighbouring cell never bleeds in.
+    const float u = float(cell % s.cols) / float(s.cols) + 0.0001f;
+    const float v = float(cell / s.cols) / float(s.rows) + 0.0001f;
+    const float du = 1.0f / float(s.cols) - 0.0001f;
+    const float dv = 1.0f / float(s.rows) - 0.0001f;
+    build_quad(s.vertices, s.pos[0], s.pos[1], float(width), float(height), u, v, du, dv);
+}
+
+inline void set_sprite_colour(Sprite& s, int16_t alpha, int16_t red, int16_t green, int16_t blue) {
+    s.alpha = alpha;
+    s.red = red;
+    s.green = green;
+    s.blue = blue;
+}
+
+inline void set_sprite(Sprite& s, Vec3 pos, Vec3 offset, Vec3 anchor, int32_t angle, int16_t width, int16_t height,
                 int16_t cols, int16_t rows, int16_t cell, int16_t alpha, int16_t red, int16_t green,
-                int16_t blue);
+                int16_t blue) {
+    // The transform's rotation of the old quad would be overwritten at once by the new quad of the
+    // cells, so only the values are stored.
+    s.angle = angle;
+    copy_vector3(s.pos, pos);
+    copy_vector3(s.offset, offset);
+    copy_vector3(s.anchor, anchor);
+    set_sprite_cells(s, width, height, cols, rows, cell);
+    set_sprite_colour(s, alpha, red, green, blue);
+}
+
+inline void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t colour) {
+    for (SpriteVertex& v : s.vertices) v.colour = colour;
+    const SpriteVertex& a = s.vertices[0];
+    const SpriteVertex& d = s.vertices[3];
+    backend_draw_quad(s.texture, a.x, a.y, d.x - a.x, d.y - a.y, a.u, a.v, d.u, d.v, colour, blend_mode);
+}
+
+// The quad that set_sprite would build for an unrotated sprite moved by (dx, dy), drawn in the colour
+// argb; the sprite itself is left as it is.
+inline void draw_sprite_moved(const Sprite& s, float dx, float dy, int8_t blend_mode, uint32_t colour) {
+    const SpriteVertex& a = s.vertices[0];
+    const SpriteVertex& d = s.vertices[3];
+    const float x = a.x + dx;
+    const float y = a.y + dy;
+    backend_draw_quad(s.texture, x, y, (x + float(s.width)) - x, (y + float(s.height)) - y, a.u, a.v, d.u, d.v, colour,
+                      blend_mode);
+}
+
+inline void draw_sprite(Sprite& s, int8_t blend_mode) {
+    draw_sprite_tinted(s, blend_mode, argb(uint32_t(s.alpha), uint32_t(s.red), uint32_t(s.green), uint32_t(s.blue)));
+}
+
 void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 anchor);
-void set_sprite_cells(Sprite& s, int16_t width, int16_t height, int16_t cols, int16_t rows, int16_t cell);
-void set_sprite_colour(Sprite& s, int16_t alpha, int16_t red, int16_t green, int16_t blue);
 // Moves the quad to anchor + position; parents is a null-terminated list of at most five sprites.
 void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* parents = nullptr);
 
-void build_quad(SpriteVertex* quad, float x, float y, float w, float h, float u, float v, float du, float dv);
 void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset);
 void translate_quad(SpriteVertex* quad, Vec3 by);
-void copy_vector3(float* to, Vec3 from);
 
-void draw_sprite(Sprite& s, int8_t blend_mode);
-void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t argb);
-// The quad that set_sprite would build for an unrotated sprite moved by (dx, dy), drawn in the colour
-// argb; the sprite itself is left as it is.
-void draw_sprite_moved(const Sprite& s, float dx, float dy, int8_t blend_mode, uint32_t argb);
 
 // Boxes, lines and font text go to the deferred batch: drawn at end_frame above every quad.
 void draw_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z, int16_t alpha, int16_t red,
@@ -69,9 +134,6 @@ void draw_glyph_text(float x, float y, const char* text, int font, int32_t size,
 // The sheet cell of a glyph-text character, -1 for a character the sheets do not hold.
 int glyph_text_cell(char c);
 
-constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return (a & 255) << 24 | (r & 255) << 16 | (g & 255) << 8 | (b & 255);
-}
 
 // The shared sprites that live for the whole run.
 extern Sprite glyph_sheet_word1;     // bitmap 104

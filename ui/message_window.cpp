@@ -129,6 +129,8 @@ void focus_window(int slot) {
 }
 
 int find_focused_window() {
+    // Asked several times a tick, mostly of free slots: unrolled, a free slot costs a load and a branch.
+#pragma GCC unroll 16
     for (int slot = 0; slot < window_count; ++slot) {
         if (message_windows[slot].in_use && message_windows[slot].has_focus) return slot;
     }

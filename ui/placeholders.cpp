@@ -122,7 +122,11 @@ static int char_length(const char* s) {
 }
 
 void expand_placeholders(char* line, int speaker, int x, int y, int z) {
-    LineBuilder out{};
+    if (line[0] == '\0') return;  // nothing to expand: most lines of a window are empty
+    // Every put ends the text it builds, so only the empty start needs setting.
+    LineBuilder out;
+    out.text[0] = '\0';
+    out.length = 0;
     int r = 0;
     // Character by character: the second byte of a double-byte character never starts a code (狼 is
     // 0x98 0x54, and 0x54 is "T").

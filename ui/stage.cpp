@@ -53,8 +53,9 @@ void release_portrait_sheet() {
     for (PlayerState& p : players) p.portrait.texture = nullptr;
 }
 
+// The shown flag first: every tick asks this of every slot, and most portraits are not shown.
 static bool on_stage(int slot) {
-    return is_player_slot(slot) && players[slot].in_game && players[slot].portrait.user_flag == 1;
+    return is_player_slot(slot) && players[slot].portrait.user_flag == 1 && players[slot].in_game;
 }
 
 void draw_rapid_mode_tag() {
@@ -63,12 +64,17 @@ void draw_rapid_mode_tag() {
 
 static int16_t effect_step() { return rapid_mode ? 128 : 16; }
 
+// The portrait loops run every tick over all sixteen slots, most of them not shown: unrolled, with the
+// work for a shown portrait kept out of line, a slot that is not shown costs a load and a branch.
+[[gnu::noinline]] static void draw_portrait(PlayerState& p) {
+    place_sprite_at({p.stage_pos[0], p.stage_pos[1], p.stage_pos[2]}, 0, p.portrait, nullptr);
+    draw_sprite(p.portrait, 0);
+}
+
 void draw_portraits() {
-    for (PlayerState& p : players) {
-        if (p.portrait.user_flag != 1) continue;
-        place_sprite_at({p.stage_pos[0], p.stage_pos[1], p.stage_pos[2]}, 0, p.portrait, nullptr);
-        draw_sprite(p.portrait, 0);
-    }
+#pragma GCC unroll 16
+    for (PlayerState& p : players)
+        if (p.portrait.user_flag == 1) draw_portrait(p);
 }
 
 static int16_t raise(int16_t v, int step, int cap) { return int16_t(v + step >= cap ? cap : v + step); }
@@ -132,50 +138,41 @@ static void run_effect(PlayerState& p) {
     }
 }
 
-int animate_portraits() {
-    for (int slot = 0; slot < player_slot_count; ++slot) {
-        if (!on_stage(slot)) continue;
-        PlayerState& p = players[slot];
-        // Reaching the target exactly does not stop the slide: the next tick passes it and snaps back.
-        p.stage_pos[0] += p.stage_velocity[0];
-        if ((p.stage_velocity[0] > 0 && p.stage_pos[0] > p.stage_target[0]) ||
-            (p.stage_velocity[0] < 0 && p.stage_pos[0] < p.stage_target[0])) {
-            p.stage_pos[0] = p.stage_target[0];
-            p.stage_velocity[0] = 0;
-        }
-        run_effect(p);
+[[gnu::noinline]] static void animate_portrait(PlayerState& p) {
+    // Reaching the target exactly does not stop the slide: the next tick passes it and snaps back.
+    p.stage_pos[0] += p.stage_velocity[0];
+    if ((p.stage_velocity[0] > 0 && p.stage_pos[0] > p.stage_target[0]) ||
+        (p.stage_velocity[0] < 0 && p.stage_pos[0] < p.stage_target[0])) {
+        p.stage_pos[0] = p.stage_target[0];
+        p.stage_velocity[0] = 0;
     }
-    return portraits_busy();
+    run_effect(p);
+}
+
+void animate_portraits() {
+#pragma GCC unroll 16
+    for (int slot = 0; slot < player_slot_count; ++slot)
+        if (on_stage(slot)) animate_portrait(players[slot]);
+}
+
+[[gnu::noinline]] static bool portrait_busy(const PlayerState& p) {
+    const Sprite& s = p.portrait;
+    if (p.stage_velocity[0] != 0) return true;
+    switch (p.portrait_effect) {
+    case EffectEnter: return s.alpha < 255;
+    case EffectEnterDark: return s.alpha < 255 || s.red < 255 || s.green < 255 || s.blue < 255;
+    case EffectLeave: return s.alpha > 0;
+    case EffectLeaveDark: return s.red > 0 || s.green > 0 || s.blue > 0 || s.alpha > 0;
+    case EffectBrighten: return s.red < 255 || s.green < 255 || s.blue < 255;
+    case EffectDim: return s.red > 95 || s.green > 95 || s.blue > 95;
+    default: return false;  // Idle and EnterSlow never hold the talk
+    }
 }
 
 int portraits_busy() {
-    for (int slot = 0; slot < player_slot_count; ++slot) {
-        if (!on_stage(slot)) continue;
-        const PlayerState& p = players[slot];
-        const Sprite& s = p.portrait;
-        if (p.stage_velocity[0] != 0) return 1;
-        switch (p.portrait_effect) {
-        case EffectEnter:
-            if (s.alpha < 255) return 1;
-            break;
-        case EffectEnterDark:
-            if (s.alpha < 255 || s.red < 255 || s.green < 255 || s.blue < 255) return 1;
-            break;
-        case EffectLeave:
-            if (s.alpha > 0) return 1;
-            break;
-        case EffectLeaveDark:
-            if (s.red > 0 || s.green > 0 || s.blue > 0 || s.alpha > 0) return 1;
-            break;
-        case EffectBrighten:
-            if (s.red < 255 || s.green < 255 || s.blue < 255) return 1;
-            break;
-        case EffectDim:
-            if (s.red > 95 || s.green > 95 || s.blue > 95) return 1;
-            break;
-        default: break;  // Idle and EnterSlow never hold the talk
-        }
-    }
+#pragma GCC unroll 16
+    for (int slot = 0; slot < player_slot_count; ++slot)
+        if (on_stage(slot) && portrait_busy(players[slot])) return 1;
     return 0;
 }
 

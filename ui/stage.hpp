@@ -31,7 +31,7 @@ void release_portrait_sheet();
 void draw_portraits();
 // The "[rapid mode]" tag in the top right corner while rapid mode is on.
 void draw_rapid_mode_tag();
-int animate_portraits();  // one tick of every slide and effect
+void animate_portraits();  // one tick of every slide and effect
 int portraits_busy();     // 1 while a portrait slides or runs an effect that must finish
 void portrait_step_forward(int slot);
 void portrait_appear(int slot);  // a cast card of the ending

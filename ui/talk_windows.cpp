@@ -93,8 +93,13 @@ void build_talk_window(MessageWindow& w, int subject, int kind, int speaker, int
         const int variant = speaker >= 0 && speaker < character_count && subject != LineVictimFound ? speaker : 0;
         for (int j = 0; j < window_line_count; ++j) {
             w.revealed[j] = kind == 1 ? -1.0f : 0.0f;
+            const char* source = talk_line(subject, variant, j);
+            if (source[0] == '\0') {  // most lines of a talk window are empty
+                w.text[j][0] = '\0';
+                continue;
+            }
             char line[window_line_size];
-            copy_window_line(line, talk_line(subject, variant, j));
+            copy_window_line(line, source);
             expand_placeholders(line, speaker, target, target2, 0);
             copy_window_line(w.text[j], line);
         }

@@ -2,6 +2,7 @@
 // The headless layer runs this same code with drawing that does nothing, so games play headless.
 #include <cstring>
 
+#include "platform/backend.hpp"
 #include "ui/font.hpp"
 #include "ui/title_menus.hpp"
 #include "ui/message_window.hpp"
@@ -73,10 +74,18 @@ static void draw_frame(MessageWindow& w) {
         {5, x, y + height - 32, 32, 32},
         {7, x + width - 32, y + height - 32, 32, 32},
     };
+    // Each piece is the quad that setting the frame sprite to it and drawing it would send; the sprite
+    // is left set to the last piece, as piece by piece setting left it.
+    const uint32_t colour = argb(uint32_t(a), 255, 255, 255);
     for (const Piece& p : pieces) {
-        set_sprite(f, {p.x, p.y, 0}, {0, 0, 0}, {0, 0, 0}, 0, p.w, p.h, 8, 1, p.cell, a, 255, 255, 255);
-        draw_sprite(f, 0);
+        const float u = float(p.cell % 8) / 8.0f + 0.0001f, u1 = u + (1.0f / 8.0f - 0.0001f);
+        const float v = float(p.cell / 8) / 1.0f + 0.0001f, v1 = v + (1.0f / 1.0f - 0.0001f);
+        const float x1 = p.x + float(p.w), y1 = p.y + float(p.h);
+        backend_draw_quad(f.texture, p.x, p.y, x1 - p.x, y1 - p.y, u, v, u1, v1, colour, 0);
     }
+    const Piece& last = pieces[7];
+    set_sprite(f, {last.x, last.y, 0}, {0, 0, 0}, {0, 0, 0}, 0, last.w, last.h, 8, 1, last.cell, a, 255, 255, 255);
+    for (SpriteVertex& corner : f.vertices) corner.colour = colour;
 }
 
 // A window completed while hidden shows all of its text once it is shown again, as a confirm would.
@@ -89,57 +98,57 @@ static void complete_text(MessageWindow& w) {
     w.text_complete = 1;
 }
 
-void draw_message_windows() {
-    for (int slot = 0; slot < window_count; ++slot) {
-        MessageWindow& w = message_windows[slot];
-        if (!w.in_use) continue;
+// One open window: its body, frame and text, and the fade and typewriter steps of this frame. Kept out
+// of the loop below so that the scan of the slots, most of them free in most frames, stays short.
+[[gnu::noinline]] static void draw_window(MessageWindow& w, int slot) {
+    if (w.hidden) {
+        if (!w.text_complete) complete_text(w);
+        return;
+    }
 
-        if (w.hidden) {
-            if (!w.text_complete) complete_text(w);
-            continue;
+    if (w.fade == 0) {
+        step_guard(w.open_guard);
+        step_guard(w.complete_guard);
+    }
+
+    if (w.role == CharacterDataWindow) {
+        // The body is drawn over the portrait, which shows through the body's transparency.
+        set_sprite(portrait_sheet, {w.pos[0] + 64, w.pos[1] + 32, 0}, {0, 0, 0}, {0, 0, 0}, 0, 128, 256, 8, 2,
+                   int16_t(w.subject), 255, 255, 255, 255);
+        draw_sprite(portrait_sheet, 0);
+    }
+
+    Sprite& body = w.body_sprite;
+    set_sprite(body, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]), int16_t(w.size[1]), 1,
+               1, 0, int16_t(w.alpha), body.red, body.green, body.blue);
+    if (find_focused_window() == slot) {
+        draw_sprite_tinted(body, 0, argb(255, 56, 128, 132));  // the focused window is opaque
+    } else {
+        draw_sprite(body, 0);
+    }
+    draw_frame(w);
+
+    if (w.fade == 1) {
+        w.alpha += 8;
+        if (w.alpha >= w.alpha_target) {
+            w.alpha = w.alpha_target;
+            w.fade = 0;
         }
-
-        if (w.fade == 0) {
-            step_guard(w.open_guard);
-            step_guard(w.complete_guard);
+    } else if (w.fade == -1) {
+        w.alpha -= 8;
+        if (w.alpha <= w.alpha_target) {
+            w.alpha = w.alpha_target;
+            w.fade = 0;
+            w.in_use = 0;  // freed; its text still shows in this frame
         }
+    }
 
-        if (w.role == CharacterDataWindow) {
-            // The body is drawn over the portrait, which shows through the body's transparency.
-            set_sprite(portrait_sheet, {w.pos[0] + 64, w.pos[1] + 32, 0}, {0, 0, 0}, {0, 0, 0}, 0, 128, 256, 8, 2,
-                       int16_t(w.subject), 255, 255, 255, 255);
-            draw_sprite(portrait_sheet, 0);
-        }
-
-        Sprite& body = w.body_sprite;
-        set_sprite(body, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]), int16_t(w.size[1]), 1,
-                   1, 0, int16_t(w.alpha), body.red, body.green, body.blue);
-        if (find_focused_window() == slot) {
-            draw_sprite_tinted(body, 0, argb(255, 56, 128, 132));  // the focused window is opaque
-        } else {
-            draw_sprite(body, 0);
-        }
-        draw_frame(w);
-
-        if (w.fade == 1) {
-            w.alpha += 8;
-            if (w.alpha >= w.alpha_target) {
-                w.alpha = w.alpha_target;
-                w.fade = 0;
-            }
-        } else if (w.fade == -1) {
-            w.alpha -= 8;
-            if (w.alpha <= w.alpha_target) {
-                w.alpha = w.alpha_target;
-                w.fade = 0;
-                w.in_use = 0;  // freed; its text still shows in this frame
-            }
-        }
-
-        const float x = w.pos[0] + w.text_origin[0];
-        const float y = w.pos[1] + w.text_origin[1];
-        for (int j = 0; j < window_line_count; ++j) {
-            if (j > 0 && !w.line_done[j - 1]) continue;
+    const float x = w.pos[0] + w.text_origin[0];
+    const float y = w.pos[1] + w.text_origin[1];
+    for (int j = 0; j < window_line_count; ++j) {
+        if (j > 0 && !w.line_done[j - 1]) continue;
+        // An empty line draws nothing, whatever its style: most lines of most windows are empty.
+        if (w.text[j][0] != '\0') {
             const float ly = y + float(j * w.glyph_size);
             const int style = line_style(w, j);
             if (w.role == MenuWindow && w.kind == KanaGrid) {
@@ -148,18 +157,25 @@ void draw_message_windows() {
             } else {
                 draw_text_line(x, ly, w.text[j], w.glyph_size, w.glyph_advance, w.alpha, style, w.revealed[j]);
             }
-            if (w.text_complete) continue;
-            const float length = float(std::strlen(w.text[j]));
-            if (w.revealed[j] == -1.0f || w.revealed[j] >= length) {
-                w.revealed[j] = length;
-                w.line_done[j] = 1;
-                if (j == window_line_count - 1) {
-                    restart_guard(w.complete_guard);
-                    w.text_complete = 1;
-                }
-            } else {
-                w.revealed[j] += w.reveal_speed;
+        }
+        if (w.text_complete) continue;
+        const float length = float(std::strlen(w.text[j]));
+        if (w.revealed[j] == -1.0f || w.revealed[j] >= length) {
+            w.revealed[j] = length;
+            w.line_done[j] = 1;
+            if (j == window_line_count - 1) {
+                restart_guard(w.complete_guard);
+                w.text_complete = 1;
             }
+        } else {
+            w.revealed[j] += w.reveal_speed;
         }
     }
+}
+
+// Unrolled over the sixteen slots: a free slot, as most are in most frames, costs a load and a branch.
+void draw_message_windows() {
+#pragma GCC unroll 16
+    for (int slot = 0; slot < window_count; ++slot)
+        if (message_windows[slot].in_use) draw_window(message_windows[slot], slot);
 }

@@ -43,6 +43,49 @@ TEST(SpriteTest, PlaceAddsTheAnchorAndUsesTheExactCell) {
     EXPECT_NEAR(s.vertices[3].v, 1.0f, 1e-6);
 }
 
+// Placing a sprite is build_quad, then its own turn, each parent's and the given one, in that order:
+// whatever shortcut placing takes, its quad must match that chain bit for bit, fractions, negative
+// zeros and parents included.
+TEST(SpriteTest, PlaceMatchesTheFullChainOfTurnsBitForBit) {
+    struct Case {
+        Vec3 anchor, offset, position;
+        int32_t angle, parent_angle;
+        int16_t place_angle;
+        int parents;
+    } cases[] = {
+        {{-128, -448, 0}, {0, 0, 0}, {320.75f, 496.5f, 0}, 0, 0, 0, 0},
+        {{0.25f, -0.0f, 0}, {-3.5f, 7.25f, 0}, {-0.0f, -12.6f, 0}, 0, 0, 0, 0},
+        {{-0.4f, 0.6f, 0}, {0.3f, -0.7f, 0}, {-5.5f, 3.3f, 0}, 0, 0, 0, 2},
+        {{1.5f, 2.5f, 0}, {0, 0, 0}, {10.1f, 20.9f, 0}, 0, 90, 0, 1},   // a turned parent
+        {{1.5f, 2.5f, 0}, {4, 4, 0}, {10.1f, 20.9f, 0}, 30, 0, 0, 0},   // a turned sprite
+        {{0, 0, 0}, {0, 0, 0}, {7.7f, -7.7f, 0}, 0, 0, 45, 0},          // a turned placing
+        {{-0.75f, -0.3f, 0}, {0.75f, 0.3f, 0}, {0.5f, 0.1f, 0}, 0, 0, 0, 0},  // fractions either side of 0
+        {{0, 0, 0}, {0.5f, 0, 0}, {3e9f, -5e8f, 0}, 0, 0, 0, 1},        // whole already: past 2^23
+    };
+    for (const Case& c : cases) {
+        Sprite parent_a{}, parent_b{};
+        set_sprite(parent_a, {2.5f, -1.25f, 0}, {0.5f, 0.5f, 0}, {0, 0, 0}, c.parent_angle, 8, 8, 1, 1, 0, 255, 255,
+                   255, 255);
+        set_sprite(parent_b, {-0.75f, 3.1f, 0}, {0, -0.0f, 0}, {0, 0, 0}, 0, 8, 8, 1, 1, 0, 255, 255, 255, 255);
+        Sprite* parents[3] = {&parent_a, c.parents > 1 ? &parent_b : nullptr, nullptr};
+        Sprite s{};
+        set_sprite(s, {0, 0, 0}, c.offset, c.anchor, c.angle, 37, 19, 8, 2, 11, 255, 255, 255, 255);
+        Sprite want = s;
+        place_sprite_at(c.position, c.place_angle, s, c.parents > 0 ? parents : nullptr);
+
+        const Vec3 pos{want.anchor[0] + c.position.x, want.anchor[1] + c.position.y, want.anchor[2] + c.position.z};
+        build_quad(want.vertices, pos.x, pos.y, 37, 19, 3 / 8.0f, 1 / 2.0f, 1 / 8.0f, 1 / 2.0f);
+        rotate_quad(want.vertices, c.angle, pos, c.offset);
+        for (int i = 0; i < c.parents; ++i) {
+            const Sprite& p = *parents[i];
+            rotate_quad(want.vertices, p.angle, {p.pos[0], p.pos[1], p.pos[2]}, {p.offset[0], p.offset[1], p.offset[2]});
+        }
+        rotate_quad(want.vertices, c.place_angle, c.position, {0, 0, 0});
+        EXPECT_EQ(std::memcmp(s.vertices, want.vertices, sizeof s.vertices), 0)
+            << "at " << c.position.x << ", " << c.position.y << " with " << c.parents << " parents";
+    }
+}
+
 class DrawTest : public HeadlessTest {
 protected:
     void SetUp() override {

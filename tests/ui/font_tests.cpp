@@ -1,5 +1,8 @@
 // The window font against the headless quad log: which cells are drawn where, at what size and in
 // what colour, and what takes a column.
+#include <algorithm>
+#include <cstring>
+
 #include "data/glyph_order.hpp"
 #include "data/text_tables.hpp"
 #include "platform/random.hpp"
@@ -38,6 +41,63 @@ TEST_F(FontTest, KanaAre21PixelsKanjiAndAsciiDigits22EachWithItsShadow) {
         EXPECT_EQ(g[i].y, 50);
         EXPECT_TRUE(g[i].shadowed);
         EXPECT_EQ(g[i].argb, argb(200, 251, 251, 255));  // style 0 white, the line's alpha
+    }
+}
+
+// After a line each sheet's sprite holds its last glyph of the line, exactly as setting the sprite to
+// that glyph and drawing it would leave it; a sheet the line did not use keeps what it held.
+TEST_F(FontTest, EachSheetKeepsItsLastGlyphOfTheLine) {
+    Sprite kana_want{}, kanji_want{};
+    kana_want.texture = kana_font_sheet.texture;
+    kanji_want.texture = kanji_font_sheet.texture;
+    // い at column 2 in yellow is the kana sheet's last, 人 at column 1 in white the kanji sheet's.
+    set_sprite(kana_want, {136, 50, 0}, {0, 0, 0}, {0, 0, 0}, 0, 21, 21, 16, 16, int16_t(kana_cell("い")), 200, 255,
+               255, 63);
+    draw_sprite(kana_want, 0);
+    set_sprite(kanji_want, {118, 50, 0}, {0, 0, 0}, {0, 0, 0}, 0, 22, 22, 16, 32,
+               find_glyph(code_of(sj("人"))).cell, 200, 251, 251, 255);
+    draw_sprite(kanji_want, 0);
+    // Field by field, the floats bit for bit; the padding between fields is no state.
+    auto same = [](const Sprite& a, const Sprite& b) {
+        return a.texture == b.texture && std::memcmp(a.vertices, b.vertices, sizeof a.vertices) == 0 &&
+               std::memcmp(a.pos, b.pos, sizeof a.pos) == 0 && std::memcmp(a.offset, b.offset, sizeof a.offset) == 0 &&
+               std::memcmp(a.anchor, b.anchor, sizeof a.anchor) == 0 && a.width == b.width && a.height == b.height &&
+               a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue && a.angle == b.angle &&
+               a.cols == b.cols && a.rows == b.rows && a.cell == b.cell;
+    };
+    line(sj("あ人") + "{Y" + sj("い"));
+    EXPECT_TRUE(same(kana_font_sheet, kana_want));
+    EXPECT_TRUE(same(kanji_font_sheet, kanji_want));
+
+    line("7");  // a full-width digit from the kana sheet only
+    EXPECT_EQ(kana_font_sheet.cell, kana_cell("７"));
+    EXPECT_EQ(kana_font_sheet.width, 22);
+    EXPECT_TRUE(same(kanji_font_sheet, kanji_want));
+}
+
+// Every character of both tables draws its own cell, read in table order and then backwards, so that
+// each lookup also follows lookups of many other characters.
+TEST_F(FontTest, EveryCharacterOfBothTablesDrawsItsOwnCell) {
+    std::vector<uint16_t> codes;
+    for (int k = 0; k < kana_glyph_count; ++k) codes.push_back(kana_glyph_order()[k]);
+    for (int k = 0; k < kanji_glyph_count; ++k)
+        if (kanji_glyph_order()[k] != 0) codes.push_back(kanji_glyph_order()[k]);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t first = 0; first < codes.size(); first += 20) {
+            std::string text;
+            for (size_t k = first; k < first + 20 && k < codes.size(); ++k) {
+                text += char(codes[k] >> 8);
+                text += char(codes[k] & 0xFF);
+            }
+            const auto g = line(text);
+            ASSERT_EQ(g.size(), text.size() / 2);
+            for (size_t k = 0; k < g.size(); ++k) {
+                const GlyphCell want = find_glyph(codes[first + k]);
+                EXPECT_EQ(g[k].texture, want.sheet == 0 ? kana_font_sheet.texture : kanji_font_sheet.texture);
+                EXPECT_EQ(g[k].cell, want.cell) << std::hex << codes[first + k];
+            }
+        }
+        std::reverse(codes.begin(), codes.end());
     }
 }
 

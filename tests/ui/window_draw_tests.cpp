@@ -44,6 +44,17 @@ TEST_F(WindowDrawTest, BodyThenEightFramePiecesAroundIt) {
         EXPECT_EQ(q.h, want[i].h);
         EXPECT_EQ(q.argb, argb(223, 255, 255, 255));
     }
+    // The frame sprite is left as setting it to the last piece and drawing that would leave it.
+    int slot = 0;
+    while (slot < window_count - 1 && !message_windows[slot].in_use) ++slot;
+    const Sprite& f = message_windows[slot].frame_sprite;
+    Sprite want_sprite = f;
+    set_sprite(want_sprite, {544, 432, 0}, {0, 0, 0}, {0, 0, 0}, 0, 32, 32, 8, 1, 7, 223, 255, 255, 255);
+    for (SpriteVertex& v : want_sprite.vertices) v.colour = argb(223, 255, 255, 255);
+    EXPECT_EQ(std::memcmp(f.vertices, want_sprite.vertices, sizeof f.vertices), 0);
+    EXPECT_EQ(f.cell, 7);
+    EXPECT_EQ(f.pos[0], 544);
+    EXPECT_EQ(f.pos[1], 432);
     // The first line's text starts at the text origin.
     const auto g = glyphs(9);
     ASSERT_FALSE(g.empty());

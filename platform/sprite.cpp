@@ -18,8 +18,6 @@ Sprite backdrop_sprite;
 Sprite logo_sprite;
 Sprite portrait_sheet;
 
-
-
 void translate_quad(SpriteVertex* quad, Vec3 by) {
     for (int i = 0; i < 4; ++i) {
         quad[i].x += by.x;
@@ -67,9 +65,6 @@ void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 
     copy_vector3(s.anchor, anchor);
     rotate_quad(s.vertices, angle, pos, offset);
 }
-
-
-
 
 // Four floats side by side, for the unrotated turns of an upright quad's two x and two y values.
 using Float4 = float __attribute__((vector_size(16)));
@@ -137,9 +132,6 @@ void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* par
     }
     rotate_quad(s.vertices, angle, position, Vec3{0, 0, 0});
 }
-
-
-
 
 void draw_hline(int32_t x0, int32_t x1, int32_t y, int32_t, int16_t alpha, int16_t red, int16_t green,
                 int16_t blue, int32_t thickness) {

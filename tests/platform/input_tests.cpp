@@ -239,8 +239,11 @@ TEST_F(KeyConfigTest, AWordLongerThanTwoGibibytesIsSkippedSafely) {
     ::close(fd);
     load_key_config_from(path.c_str());
     EXPECT_EQ(joystick_button_map[3], 9);
-    for (int i = 0; i < 16; ++i)
-        if (i != 3) EXPECT_EQ(joystick_button_map[i], i);
+    for (int i = 0; i < 16; ++i) {
+        if (i != 3) {
+            EXPECT_EQ(joystick_button_map[i], i);
+        }
+    }
     std::remove(path.c_str());
 }
 

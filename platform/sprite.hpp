@@ -52,18 +52,25 @@ inline void build_quad(SpriteVertex* quad, float x, float y, float w, float h, f
     quad[3] = SpriteVertex{x + w, y + h, 0, 1.0f, 0, u + du, v + dv};
 }
 
+// A cell's texture rectangle in a grid of cols x rows cells, as its corner and extent. The left and top
+// edges move in a little so that the neighbouring cell never bleeds in.
+struct CellUv {
+    float u, v, du, dv;
+};
+
+inline CellUv cell_uv(int cell, int cols, int rows) {
+    return {float(cell % cols) / float(cols) + 0.0001f, float(cell / cols) / float(rows) + 0.0001f,
+            1.0f / float(cols) - 0.0001f, 1.0f / float(rows) - 0.0001f};
+}
+
 inline void set_sprite_cells(Sprite& s, int16_t width, int16_t height, int16_t cols, int16_t rows, int16_t cell) {
     s.width = width;
     s.height = height;
     s.cols = cols == 0 ? 1 : cols;
     s.rows = rows == 0 ? 1 : rows;
     s.cell = cell;
-    // Left and top edges move in a little so that the neighbouring cell never bleeds in.
-    const float u = float(cell % s.cols) / float(s.cols) + 0.0001f;
-    const float v = float(cell / s.cols) / float(s.rows) + 0.0001f;
-    const float du = 1.0f / float(s.cols) - 0.0001f;
-    const float dv = 1.0f / float(s.rows) - 0.0001f;
-    build_quad(s.vertices, s.pos[0], s.pos[1], float(width), float(height), u, v, du, dv);
+    const CellUv c = cell_uv(cell, s.cols, s.rows);
+    build_quad(s.vertices, s.pos[0], s.pos[1], float(width), float(height), c.u, c.v, c.du, c.dv);
 }
 
 inline void set_sprite_colour(Sprite& s, int16_t alpha, int16_t red, int16_t green, int16_t blue) {
@@ -93,15 +100,12 @@ inline void draw_sprite_tinted(Sprite& s, int8_t blend_mode, uint32_t colour) {
     backend_draw_quad(s.texture, a.x, a.y, d.x - a.x, d.y - a.y, a.u, a.v, d.u, d.v, colour, blend_mode);
 }
 
-// The quad that set_sprite would build for an unrotated sprite moved by (dx, dy), drawn in the colour
-// argb; the sprite itself is left as it is.
-inline void draw_sprite_moved(const Sprite& s, float dx, float dy, int8_t blend_mode, uint32_t colour) {
-    const SpriteVertex& a = s.vertices[0];
-    const SpriteVertex& d = s.vertices[3];
-    const float x = a.x + dx;
-    const float y = a.y + dy;
-    backend_draw_quad(s.texture, x, y, (x + float(s.width)) - x, (y + float(s.height)) - y, a.u, a.v, d.u, d.v, colour,
-                      blend_mode);
+// The very quad that setting an upright sprite to (x, y), w x h and the cell uv, then drawing it in argb,
+// would send; for the glyphs and frame pieces that every frame draws by the hundred, without the sprite.
+inline void draw_cell_quad(Texture* texture, float x, float y, int16_t w, int16_t h, CellUv uv, uint32_t argb,
+                           int8_t blend_mode) {
+    backend_draw_quad(texture, x, y, (x + float(w)) - x, (y + float(h)) - y, uv.u, uv.v, uv.u + uv.du, uv.v + uv.dv,
+                      argb, blend_mode);
 }
 
 inline void draw_sprite(Sprite& s, int8_t blend_mode) {
@@ -114,7 +118,6 @@ void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* par
 
 void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset);
 void translate_quad(SpriteVertex* quad, Vec3 by);
-
 
 // Boxes, lines and font text go to the deferred batch: drawn at end_frame above every quad.
 void draw_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z, int16_t alpha, int16_t red,
@@ -133,7 +136,6 @@ void draw_glyph_text(float x, float y, const char* text, int font, int32_t size,
                      int16_t red, int16_t green, int16_t blue, float max_chars);
 // The sheet cell of a glyph-text character, -1 for a character the sheets do not hold.
 int glyph_text_cell(char c);
-
 
 // The shared sprites that live for the whole run.
 extern Sprite glyph_sheet_word1;     // bitmap 104

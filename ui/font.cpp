@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/glyph_order.hpp"
-#include "platform/backend.hpp"
 #include "platform/encoding.hpp"
 #include "platform/random.hpp"
 #include "platform/sprite.hpp"
@@ -66,14 +65,9 @@ template <int16_t cols, int16_t rows>
 [[gnu::always_inline]] static inline void draw_cell(SheetCell& last, Sprite& sheet, int cell, float x, float y,
                                                     int size, uint32_t shadow_argb, uint32_t lit_argb, Rgb colour) {
     const int16_t s = int16_t(size);
-    const float u = float(unsigned(cell) % unsigned(cols)) / float(cols) + 0.0001f;
-    const float v = float(unsigned(cell) / unsigned(cols)) / float(rows) + 0.0001f;
-    const float u1 = u + (1.0f / float(cols) - 0.0001f);
-    const float v1 = v + (1.0f / float(rows) - 0.0001f);
-    const float x1 = x + float(s), y1 = y + float(s);
-    const float sx = x + 1.0f, sy = y + 1.0f;
-    backend_draw_quad(sheet.texture, sx, sy, (sx + float(s)) - sx, (sy + float(s)) - sy, u, v, u1, v1, shadow_argb, 0);
-    backend_draw_quad(sheet.texture, x, y, x1 - x, y1 - y, u, v, u1, v1, lit_argb, 0);
+    const CellUv uv = cell_uv(cell, cols, rows);
+    draw_cell_quad(sheet.texture, x + 1.0f, y + 1.0f, s, s, uv, shadow_argb, 0);
+    draw_cell_quad(sheet.texture, x, y, s, s, uv, lit_argb, 0);
     last.drawn = true;
     last.cell = int16_t(cell);
     last.size = s;

@@ -2,7 +2,6 @@
 // The headless layer runs this same code with drawing that does nothing, so games play headless.
 #include <cstring>
 
-#include "platform/backend.hpp"
 #include "ui/font.hpp"
 #include "ui/title_menus.hpp"
 #include "ui/message_window.hpp"
@@ -77,12 +76,7 @@ static void draw_frame(MessageWindow& w) {
     // Each piece is the quad that setting the frame sprite to it and drawing it would send; the sprite
     // is left set to the last piece, as piece by piece setting left it.
     const uint32_t colour = argb(uint32_t(a), 255, 255, 255);
-    for (const Piece& p : pieces) {
-        const float u = float(p.cell % 8) / 8.0f + 0.0001f, u1 = u + (1.0f / 8.0f - 0.0001f);
-        const float v = float(p.cell / 8) / 1.0f + 0.0001f, v1 = v + (1.0f / 1.0f - 0.0001f);
-        const float x1 = p.x + float(p.w), y1 = p.y + float(p.h);
-        backend_draw_quad(f.texture, p.x, p.y, x1 - p.x, y1 - p.y, u, v, u1, v1, colour, 0);
-    }
+    for (const Piece& p : pieces) draw_cell_quad(f.texture, p.x, p.y, p.w, p.h, cell_uv(p.cell, 8, 1), colour, 0);
     const Piece& last = pieces[7];
     set_sprite(f, {last.x, last.y, 0}, {0, 0, 0}, {0, 0, 0}, 0, last.w, last.h, 8, 1, last.cell, a, 255, 255, 255);
     for (SpriteVertex& corner : f.vertices) corner.colour = colour;

@@ -214,6 +214,30 @@ void update_beliefs_on_medium_claim(int s) {
     }
 }
 
+// A claimed result of s, heard by every listener. A black result from a claimant marked for execution
+// costs some of its credit; its first believed_blacks black results are weighed (black), the next one
+// costs most of the credit and marks it fake, and any later one changes nothing.
+static void hear_result(int s, int t, int verdict, int believed_blacks, void (*white)(int, int, int),
+                        void (*black)(int, int, int)) {
+    if (!is_player_slot(s) || !is_player_slot(t)) return;
+    int n = verdict == VerdictWerewolf ? count_black_results_given(s) : 0;
+    for (int v = 0; v < player_slot_count; ++v) {
+        if (!listens(v, s)) continue;
+        if (verdict == VerdictHuman) {
+            white(v, s, t);
+        } else if (verdict != VerdictWerewolf) {
+            continue;
+        } else if (players[s].marked_for_execution) {
+            adjust_trust(v, s, by_row(v, -50, -35, -20));
+        } else if (n >= 1 && n <= believed_blacks) {
+            black(v, s, t);
+        } else if (n == believed_blacks + 1) {
+            adjust_trust(v, s, by_row(v, -90, -70, -50));
+            set_guess(v, s, GuessFake);
+        }
+    }
+}
+
 static void seer_white_result(int v, int s, int t) {
     PlayerState& me = players[v];
     if (v == t) {
@@ -260,23 +284,7 @@ static void seer_black_result(int v, int s, int t) {
 }
 
 void update_beliefs_on_seer_result(int s, int t, int verdict) {
-    if (!is_player_slot(s) || !is_player_slot(t)) return;
-    int n = verdict == VerdictWerewolf ? count_black_results_given(s) : 0;
-    for (int v = 0; v < player_slot_count; ++v) {
-        if (!listens(v, s)) continue;
-        if (verdict == VerdictHuman) {
-            seer_white_result(v, s, t);
-        } else if (verdict != VerdictWerewolf) {
-            continue;
-        } else if (players[s].marked_for_execution) {
-            adjust_trust(v, s, by_row(v, -50, -35, -20));
-        } else if (n == 1 || n == 2) {
-            seer_black_result(v, s, t);
-        } else if (n == 3) {
-            adjust_trust(v, s, by_row(v, -90, -70, -50));
-            set_guess(v, s, GuessFake);
-        }
-    }
+    hear_result(s, t, verdict, 2, seer_white_result, seer_black_result);
 }
 
 // A medium result that contradicts seer claimant k's call on the executed player: the claim pattern
@@ -352,23 +360,7 @@ static void medium_black_result(int v, int s, int t) {
 }
 
 void update_beliefs_on_medium_result(int s, int t, int verdict) {
-    if (!is_player_slot(s) || !is_player_slot(t)) return;
-    int n = verdict == VerdictWerewolf ? count_black_results_given(s) : 0;
-    for (int v = 0; v < player_slot_count; ++v) {
-        if (!listens(v, s)) continue;
-        if (verdict == VerdictHuman) {
-            medium_white_result(v, s, t);
-        } else if (verdict != VerdictWerewolf) {
-            continue;
-        } else if (players[s].marked_for_execution) {
-            adjust_trust(v, s, by_row(v, -50, -35, -20));
-        } else if (n == 1) {
-            medium_black_result(v, s, t);
-        } else if (n == 2) {
-            adjust_trust(v, s, by_row(v, -90, -70, -50));
-            set_guess(v, s, GuessFake);
-        }
-    }
+    hear_result(s, t, verdict, 1, medium_white_result, medium_black_result);
 }
 
 // The victim's role, told by its claim and the table of claims and results, costs the surviving

@@ -5,7 +5,6 @@
 
 #include "game/scenes.hpp"
 #include "platform/backend.hpp"
-#include "platform/bitmap_check.hpp"
 #include "platform/counters.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -167,7 +166,7 @@ int app_main() {
     }
     char icon[512];
     std::snprintf(icon, sizeof icon, "%s289.bmp", backend_resource_dir());
-    if (bitmap_file_is_sane(icon)) backend_set_window_icon(icon);
+    backend_set_window_icon(icon);
 
     // One pending event per pass; a tick when none is pending; and a wait, rather than a spin, when
     // neither an event nor a tick is due.

@@ -30,7 +30,8 @@ void backend_set_resource_dir(const char* dir);  // tests: another folder (with 
 // --- graphics ---
 bool backend_create_renderer();
 void backend_destroy_renderer();
-Texture* backend_load_texture(const char* bmp_path);  // pure black transparent; null on failure
+// Pure black transparent; null on failure, also for a file whose header fails bitmap_file_is_sane.
+Texture* backend_load_texture(const char* bmp_path);
 void backend_destroy_texture(Texture* texture);
 int backend_texture_width(const Texture* texture);
 int backend_texture_height(const Texture* texture);

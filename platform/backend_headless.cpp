@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bitmap_check.hpp"
+
 struct Texture {
     int width, height;
     bool used;
@@ -100,18 +102,12 @@ void backend_destroy_renderer() {
 
 // Reads only the header, so a missing or broken file fails here as it does in the real layer.
 Texture* backend_load_texture(const char* bmp_path) {
-    if (!renderer_exists) return nullptr;
-    FILE* f = std::fopen(bmp_path, "rb");
-    if (!f) return nullptr;
-    unsigned char h[54];
-    const bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 'B' && h[1] == 'M';
-    std::fclose(f);
-    if (!ok) return nullptr;
+    int width = 0, height = 0;
+    if (!renderer_exists || !bitmap_file_is_sane(bmp_path, &width, &height)) return nullptr;
     for (Texture& t : texture_pool) {
         if (t.used) continue;
-        t.width = int(h[18] | h[19] << 8 | h[20] << 16 | h[21] << 24);
-        t.height = int(h[22] | h[23] << 8 | h[24] << 16 | h[25] << 24);
-        if (t.height < 0) t.height = -t.height;
+        t.width = width;
+        t.height = height;
         t.used = true;
         ++headless_counts.textures_loaded;
         return &t;

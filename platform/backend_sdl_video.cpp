@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/backend.hpp"
+#include "platform/bitmap_check.hpp"
 #include "platform/backend_sdl_frame.hpp"
 #include "platform/backend_sdl_internal.hpp"
 #include "platform/backend_sdl_xshm.hpp"
@@ -102,7 +103,7 @@ bool backend_create_window(const char* caption_utf8, int width, int height) {
 }
 
 void backend_set_window_icon(const char* bmp_path) {
-    if (!window) return;
+    if (!window || !bitmap_file_is_sane(bmp_path)) return;
     SDL_Surface* icon = SDL_LoadBMP(bmp_path);
     if (!icon) return;  // the icon is a nicety: without it the window keeps the default
     SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, 0, 0, 0));
@@ -368,45 +369,6 @@ static SDL_Surface* full_pixels(Texture& t) {
     return t.pixels;
 }
 
-// The width and height in a bitmap file's header, checked against the file's size: false for a file
-// that is missing, is not a bitmap, or claims more pixels than it holds.
-static bool bitmap_size(const char* path, int& width, int& height) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    uint8_t h[34] = {};
-    const size_t got = std::fread(h, 1, sizeof h, f);
-    std::fseek(f, 0, SEEK_END);
-    const long file_size = std::ftell(f);
-    std::fclose(f);
-    auto u16 = [&](int i) { return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8; };
-    auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
-    if (got < 26 || h[0] != 'B' || h[1] != 'M') return false;
-    const uint32_t data_offset = u32(10), header_size = u32(14);
-    int64_t w = 0, rows = 0;
-    uint32_t bits = 0, compression = 0;
-    if (header_size == 12) {
-        w = u16(18);
-        rows = u16(20);
-        bits = u16(24);
-    } else if (header_size >= 40 && got == sizeof h) {
-        w = int32_t(u32(18));
-        rows = int32_t(u32(22));
-        bits = u16(28);
-        compression = u32(30);
-    } else {
-        return false;
-    }
-    if (rows < 0) rows = -rows;  // stored top row first
-    constexpr int64_t largest_side = 16384;
-    if (w <= 0 || rows <= 0 || w > largest_side || rows > largest_side || bits == 0 || bits > 32) return false;
-    // Uncompressed rows are padded to four bytes; compressed data has no fixed size to check.
-    const int64_t row_bytes = (w * bits + 31) / 32 * 4;
-    if ((compression == 0 || compression == 3) && int64_t(data_offset) + row_bytes * rows > int64_t(file_size)) return false;
-    width = int(w);
-    height = int(rows);
-    return true;
-}
-
 static void release_scaled_copies(Texture& t) {
     // Copies go only when their texture does, at exit or on a reload: forget every cell then.
     std::memset(cell_ink_cache, 0, sizeof cell_ink_cache);
@@ -541,7 +503,7 @@ Texture* backend_load_texture(const char* bmp_path) {
     }
     if (!slot) return nullptr;
     int width = 0, height = 0;
-    if (std::strlen(bmp_path) >= sizeof slot->path || !bitmap_size(bmp_path, width, height)) return nullptr;
+    if (std::strlen(bmp_path) >= sizeof slot->path || !bitmap_file_is_sane(bmp_path, &width, &height)) return nullptr;
     redraw_needed = true;  // a pool slot may come back with other pixels
     *slot = Texture{};
     slot->width = width;

@@ -8,7 +8,7 @@
 static uint32_t u16_at(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 static uint32_t u32_at(const unsigned char* p) { return u16_at(p) | u16_at(p + 2) << 16; }
 
-bool bitmap_file_is_sane(const char* path) {
+bool bitmap_file_is_sane(const char* path, int* width_out, int* height_out) {
     // Not blocking: a named pipe in a picture's place must not hold the start.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
@@ -40,7 +40,10 @@ bool bitmap_file_is_sane(const char* path) {
     if (width * height > (int64_t(1) << 26)) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     // Run-length encoded pictures are smaller than their pixels; the others hold every row whole.
-    if (compression == 1 || compression == 2) return true;
     const int64_t row_bytes = (width * bits + 31) / 32 * 4;
-    return int64_t(u32_at(h + 10)) + row_bytes * height <= int64_t(st.st_size);
+    if (compression != 1 && compression != 2 && int64_t(u32_at(h + 10)) + row_bytes * height > int64_t(st.st_size))
+        return false;
+    if (width_out) *width_out = int(width);
+    if (height_out) *height_out = int(height);
+    return true;
 }

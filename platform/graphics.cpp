@@ -5,7 +5,6 @@
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
-#include "platform/bitmap_check.hpp"
 #include "platform/encoding.hpp"
 #include "platform/messages.hpp"
 #include "platform/status.hpp"
@@ -65,8 +64,7 @@ void release_ui_font() {
 int32_t load_texture_resource(uint16_t id, Texture** out) {
     char path[512];
     std::snprintf(path, sizeof path, "%s%u.bmp", backend_resource_dir(), unsigned(id));
-    // A damaged header could claim a picture far larger than the file: such a file is as good as missing.
-    *out = bitmap_file_is_sane(path) ? backend_load_texture(path) : nullptr;
+    *out = backend_load_texture(path);
     return *out ? S_OK : E_FAIL;
 }
 

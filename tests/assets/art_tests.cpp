@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/pack_sheet.hpp"
 
@@ -19,6 +22,59 @@ int count_ink(const RgbImage& img, int x0, int y0, int w, int h) {
         for (int x = x0; x < x0 + w; ++x) n += inked(img.at(x, y));
     return n;
 }
+
+// A patch of transparent key inside a figure, with its bounding box in sheet pixels.
+struct Pinhole {
+    int size, left, top, right, bottom;
+};
+
+// The transparent (pure black) regions of the rectangle that no chain of side-by-side transparent pixels
+// joins to the rectangle's border, when smaller than `max_size` pixels: there the backdrop shows through
+// the figure. Corner-to-corner steps do not join, so a crack that leaks out only diagonally still counts.
+std::vector<Pinhole> find_pinholes(const RgbImage& img, int x0, int y0, int w, int h, int max_size) {
+    std::vector<int> region(size_t(w) * h, 0);  // 0 unvisited, 1 reaches the border, 2 enclosed
+    std::vector<int> stack;
+    std::vector<Pinhole> found;
+    auto open = [&](int x, int y) { return !inked(img.at(x0 + x, y0 + y)); };
+    auto fill = [&](int sx, int sy, int mark) {
+        Pinhole p = {0, sx, sy, sx, sy};
+        region[size_t(sy) * w + sx] = mark;
+        stack.assign(1, sy * w + sx);
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int x = i % w, y = i / w;
+            ++p.size;
+            p.left = std::min(p.left, x), p.right = std::max(p.right, x);
+            p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y);
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+                int& r = region[size_t(n[1]) * w + n[0]];
+                if (r || !open(n[0], n[1])) continue;
+                r = mark;
+                stack.push_back(n[1] * w + n[0]);
+            }
+        }
+        return p;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !region[size_t(y) * w + x] && open(x, y))
+                fill(x, y, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (region[size_t(y) * w + x] || !open(x, y)) continue;
+            const Pinhole p = fill(x, y, 2);
+            if (p.size < max_size) found.push_back(p);
+        }
+    return found;
+}
+
+// Smaller than this, an enclosed patch of backdrop is a flaw: the stage draws the sheet at half size, so
+// it is a speck or a crack of at most 16 by 16 screen pixels inside the figure. The openings drawn on
+// purpose, the crook of an arm raised to the head or held away from the body, enclose several thousand.
+constexpr int kPinholeBar = 1024;
 
 RgbImage load_sheet(int id) {
     RgbImage img;
@@ -116,6 +172,70 @@ TEST(ArtSheets, PortraitCellBordersAreBlack) {
         EXPECT_EQ(count_ink(sheet, x0, y0, margin, 1024), 0) << "left of cell " << cell;
         EXPECT_EQ(count_ink(sheet, x0 + 512 - margin, y0, margin, 1024), 0) << "right of cell " << cell;
     }
+}
+
+TEST(ArtSheets, PortraitsHaveNoPinholes) {
+    const RgbImage sheet = load_sheet(287);
+    ASSERT_EQ(sheet.width, 4096);
+    for (int cell = 0; cell < 12; ++cell) {
+        const int x0 = (cell % 8) * 512, y0 = (cell / 8) * 1024;
+        for (const Pinhole& p : find_pinholes(sheet, x0, y0, 512, 1024, kPinholeBar))
+            ADD_FAILURE() << "portrait " << cell << ": the backdrop shows through " << p.size << " px at x "
+                          << p.left << "-" << p.right << ", y " << p.top << "-" << p.bottom;
+    }
+}
+
+TEST(PinholeCheck, FindsOnlyEnclosedSpecks) {
+    // '#' is drawn, '.' transparent; a bar of 4 pixels.
+    struct Case {
+        const char* why;
+        std::vector<const char*> rows;
+        std::vector<int> sizes;  // the pinholes expected, in scan order of their first pixel
+    };
+    const Case cases[] = {
+        {"a speck inside the figure", {".....", ".###.", ".#.#.", ".###.", "....."}, {1}},
+        {"a notch open to the border is outside", {".....", ".#.#.", ".#.#.", ".###.", "....."}, {}},
+        {"a crack that leaks out only corner to corner is closed",
+         {"......", ".####.", ".#..#.", ".##.#.", "...##.", "......"},
+         {3}},
+        {"an opening of the bar's size is left alone", {"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"}, {}},
+        {"two specks, each counted apart",
+         {".......", ".#####.", ".#.#..#", ".#####.", "......."},
+         {1, 2}},
+    };
+    for (const Case& c : cases) {
+        const int h = int(c.rows.size()), w = int(std::strlen(c.rows[0]));
+        // Each picture alone, then as one cell of a sheet whose other cells are drawn right up to it:
+        // only the cell's own border counts as outside.
+        for (const int pad : {0, 3}) {
+            RgbImage img(w + 2 * pad, h + 2 * pad);
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    const bool in_cell = x >= pad && y >= pad && x < pad + w && y < pad + h;
+                    if (!in_cell || c.rows[y - pad][x - pad] == '#') img.at(x, y)[1] = 200;
+                }
+            std::vector<int> sizes;
+            for (const Pinhole& p : find_pinholes(img, pad, pad, w, h, 4)) sizes.push_back(p.size);
+            EXPECT_EQ(sizes, c.sizes) << c.why << (pad ? ", within a sheet" : "");
+        }
+    }
+}
+
+TEST(PinholeCheck, CatchesTheGapInARasterisedFigure) {
+    // The fixture, rasterised like the portraits: the 4 by 20 gap between the body's halves is found
+    // where it is, and the wide ring above it is not.
+    RgbaImage png;
+    ASSERT_TRUE(read_png_rgba(ART_PINHOLE_FIXTURE, png)) << ART_PINHOLE_FIXTURE;
+    const RgbImage pic = flatten_over_black(png);
+    const std::vector<Pinhole> found = find_pinholes(pic, 0, 0, pic.width, pic.height, kPinholeBar);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].left, 46);
+    EXPECT_EQ(found[0].right, 49);
+    EXPECT_EQ(found[0].top, 80);
+    EXPECT_EQ(found[0].bottom, 99);
+    EXPECT_EQ(found[0].size, 80);
+    // With the bar lifted above it, the ring's inside counts as well: the check sees it, the bar spares it.
+    EXPECT_EQ(find_pinholes(pic, 0, 0, pic.width, pic.height, 4 * kPinholeBar).size(), 2u);
 }
 
 TEST(ArtSheets, BackdropsHaveNoHolesWhereVisible) {

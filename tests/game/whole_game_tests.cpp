@@ -107,3 +107,98 @@ TEST_F(WholeGameTest, AHumanWerewolfsAttackOnTheDeadKillsNobody) {
     EXPECT_TRUE(faults.empty()) << joined(faults);
     EXPECT_GT(dead_victims_named, 0);
 }
+
+// Seeded games pinned: the same seeds and the same buttons must keep showing the same lines and
+// ending the same way. The fingerprint is FNV-1a over, in order, the text of every talk and system
+// window as it opens, then at each game's end its death log, the last-game record, the generator's
+// state, the day and the ticks it took. It is fed a byte at a time from integers and window text only
+// (no addresses, no time, no floats), so it is the same on every machine.
+struct Fingerprint {
+    uint64_t h = 14695981039346656037ull;
+};
+
+static void fold_byte(Fingerprint& f, uint8_t b) {
+    f.h ^= b;
+    f.h *= 1099511628211ull;
+}
+
+static void fold(Fingerprint& f, int32_t v) {
+    const uint32_t u = uint32_t(v);
+    for (int k = 0; k < 4; ++k) fold_byte(f, uint8_t(u >> (8 * k)));
+}
+
+static void fold_text(Fingerprint& f, const char* s) {
+    for (; *s; ++s) fold_byte(f, uint8_t(*s));
+    fold_byte(f, 0);
+}
+
+static void fold_death_log(Fingerprint& f, const DeathLog& log) {
+    fold(f, log.winner);
+    for (int k = 0; k < 16; ++k) {
+        fold(f, log.player[k]);
+        fold(f, log.day[k]);
+        fold(f, log.cause[k]);
+        fold(f, log.role[k]);
+    }
+}
+
+static Fingerprint shown;
+static uint64_t slot_showing[window_count];  // what each slot showed at the end of the last tick, 0 nothing
+
+// After every tick: a talk or system window that is new in its slot, or shows another text, is folded in.
+static void fold_windows_opened() {
+    for (int slot = 0; slot < window_count; ++slot) {
+        const MessageWindow& m = message_windows[slot];
+        if (!m.in_use || (m.role != TalkWindow && m.role != SystemMessageWindow)) {
+            slot_showing[slot] = 0;
+            continue;
+        }
+        Fingerprint one;
+        fold(one, m.role);
+        fold(one, m.subject);
+        for (int j = 0; j < window_line_count; ++j) fold_text(one, m.text[j]);
+        if (one.h == slot_showing[slot]) continue;
+        slot_showing[slot] = one.h;
+        fold(shown, int32_t(one.h));
+        fold(shown, int32_t(one.h >> 32));
+    }
+}
+
+TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
+    // A deliberate change of a rule or a line changes these: record the new value printed on failure,
+    // in the same commit, with the reason beside it. Each mode (and in free play each role) plays seeds
+    // 1 to 8 in turn, so one value covers eight games (arcade deals the role, authority's is a villager).
+    // Last changed: first recorded.
+    struct Case {
+        const char* name;
+        int mode, role;
+        uint64_t recorded;
+    };
+    const Case cases[] = {
+        {"arcade", Arcade, Villager, 0x03f2f6bdae0aa990ull},
+        {"authority", Authority, Villager, 0x813325975a2b1b1dull},
+        {"free play villager", FreePlay, Villager, 0x9a3e0f62f07a8169ull},
+        {"free play seer", FreePlay, Seer, 0x11bb92fc4e970573ull},
+        {"free play medium", FreePlay, Medium, 0xecf791a71955f558ull},
+        {"free play hunter", FreePlay, Hunter, 0x510ade3aa3e578abull},
+        {"free play werewolf", FreePlay, Werewolf, 0x3d0783b14bdde79cull},
+        {"free play madman", FreePlay, Madman, 0x52664a3d9b274421ull},
+        {"free play first-day victim", FreePlay, FirstVictim, 0xd2857f4c0a43b132ull},
+    };
+    for (const Case& c : cases) {
+        shown = Fingerprint{};
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            for (uint64_t& s : slot_showing) s = 0;
+            GameWatch w = run_whole_game(seed, c.mode, c.role, 200000, fold_windows_opened);
+            ASSERT_TRUE(w.finished) << c.name << " seed " << seed << joined(w.faults);
+            fold_death_log(shown, death_log);
+            fold_death_log(shown, last_game_result);
+            fold(shown, int32_t(game_rand_state()));
+            fold(shown, current_day);
+            fold(shown, w.ticks);
+        }
+        char now[24];
+        std::snprintf(now, sizeof now, "0x%016llxull", (unsigned long long)shown.h);
+        EXPECT_EQ(shown.h, c.recorded) << c.name << ": the games now give " << now;
+    }
+}

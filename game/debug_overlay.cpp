@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "data/text_tables.hpp"
-#include "game/game_scene.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
+#include "game/village_clock.hpp"
 #include "platform/sprite.hpp"
 
 static constexpr uint32_t white = argb(255, 255, 255, 255);

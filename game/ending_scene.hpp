@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "game/game_scene.hpp"
 #include "platform/counters.hpp"
 
 // The timeline: every card takes card_ticks timer values, the first at 240 after the cast heading;

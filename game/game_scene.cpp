@@ -10,6 +10,7 @@
 #include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
 #include "game/themes.hpp"
+#include "game/vote.hpp"
 #include "platform/app.hpp"
 #include "platform/graphics.hpp"
 #include "platform/random.hpp"
@@ -18,13 +19,6 @@
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 #include "ui/window_input.hpp"
-
-int32_t game_phase = Morning;
-int32_t theme = ThemeSilence;
-int32_t current_day = 0;
-DeathLog death_log;
-FrameCounter game_step;
-FrameCounter game_over_counter;
 
 int check_winner() {
     int wolves = count_living_werewolves();
@@ -356,6 +350,7 @@ void run_step_machine() {
         set_step(4);
         update_claim_count();
         apply_line_effects();
+        if (current_message.prpty == TagRunVote) run_vote();
         return;
     }
     case 4:

@@ -4,43 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/counters.hpp"
-
-enum GamePhase : int32_t { Morning = 0, Daytime = 1, Evening = 2, Night = 3, GameOver = 4, Finished = 5 };
-
-// The talk step inside a phase; 1 and 8 are never entered.
-enum Theme : int32_t {
-    ThemeSilence = 0,
-    ThemeGreetings = 2,
-    ThemeSituation = 3,
-    ThemeReports = 4,
-    ThemeDiscussion = 5,
-    ThemeClosing = 6,
-    ThemeVote = 7,
-    ThemeDayOver = 9,
-    ThemeWolfStrategy = 10,
-    ThemeWolfNightTalk = 11,
-};
-
-enum DeathCause : int32_t { Executed = 0, Attacked = 1, SurvivedLost = 2, SurvivedWon = 3 };
-
-enum Winner : int32_t { WinnerRunning = -1, WinnerNone = 0, WinnerVillage = 1, WinnerWerewolves = 2 };
-
-// Deaths in order, then the survivors in slot order at the end; a free row has player -1.
-struct DeathLog {
-    int32_t winner;
-    int32_t player[16];
-    int32_t day[16];
-    int32_t cause[16];
-    int32_t role[16];
-};
-
-extern int32_t game_phase;  // GamePhase
-extern int32_t theme;       // Theme
-extern int32_t current_day; // 0-based, shown as index + 1
-extern DeathLog death_log;
-extern FrameCounter game_step;          // a state number 0..8, set directly
-extern FrameCounter game_over_counter;  // the 240-tick wait of GameOver
+#include "game/village_clock.hpp"
 
 int32_t game_update();
 void game_phase_enter();

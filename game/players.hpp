@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "game/game_scene.hpp"
-#include "game/intents.hpp"
 #include "data/profiles.hpp"
+#include "game/intents.hpp"
+#include "game/village_clock.hpp"
 #include "platform/sprite.hpp"
 
 constexpr int player_slot_count = 16;
@@ -120,8 +120,8 @@ struct PlayerState {
 
 extern PlayerState players[player_slot_count];
 
-// Game-wide tables that a new game resets (game_phase, theme, current_day and death_log live with
-// the Game scene).
+// Game-wide tables that a new game resets (the day, phase, theme and death log are the village's
+// clock, game/village_clock.hpp).
 extern int32_t human_slot;
 extern int32_t role_pool[9];
 extern int32_t role_tickets[12];

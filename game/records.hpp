@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "game/game_scene.hpp"
+#include "game/village_clock.hpp"
 
 constexpr int stats_counter_count = 23;
 

@@ -2,9 +2,9 @@
 
 #include "data/confirm_actions.hpp"
 #include "game/debug_overlay.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
+#include "game/village_clock.hpp"
 #include "platform/app.hpp"
 #include "platform/counters.hpp"
 #include "platform/graphics.hpp"

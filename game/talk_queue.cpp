@@ -1,7 +1,6 @@
 #include "game/talk_queue.hpp"
 
 #include "game/players.hpp"
-#include "game/vote.hpp"
 
 TalkMessage talk_queue[talk_queue_size];
 TalkMessage current_message = {-1, -1, -1, -1, TagNone, 0, 0};
@@ -101,9 +100,6 @@ void apply_line_effects() {
             ps = StandingWhite;  // from None, and a third white result from WhiteTwice
         return;
     }
-    case TagRunVote:
-        run_vote();
-        return;
     default:
         return;
     }

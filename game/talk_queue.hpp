@@ -73,6 +73,8 @@ int say_tagged(int speaker, int line, int tag, int auto_close, int full_screen);
 int say_about_tagged(int speaker, int line, int tx, int tag, int auto_close, int full_screen);
 
 void update_claim_count();
+// The public effect of current_message: the claim counts and the standings its results give. The vote
+// that TagRunVote starts stands above the queue: the Game scene runs it right after.
 void apply_line_effects();
 
 // Pushes that found the queue full since the counter was last cleared (whole-game checks read it).

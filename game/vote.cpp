@@ -4,10 +4,10 @@
 #include "data/text_ids.hpp"
 #include "game/ai/come_out.hpp"
 #include "game/ai/vote_choice.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 
 static int vote_weight(int voter) { return voter == human_slot && game_mode == Authority ? 50 : 1; }
 

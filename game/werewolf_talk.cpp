@@ -3,10 +3,10 @@
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/ai/night_choices.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 #include "ui/message_window.hpp"
 
 void theme_wolf_strategy() {

@@ -5,8 +5,8 @@
 
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
+#include "game/village_clock.hpp"
 #include "ui/message_window.hpp"
 
 // Thirteen lines: the name, the heading with the page number at its right, and eleven for the list,

@@ -6,9 +6,9 @@
 #include "data/placeholder_codes.hpp"
 #include "data/text_tables.hpp"
 #include "game/ending_scene.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
+#include "game/village_clock.hpp"
 #include "platform/encoding.hpp"
 #include "ui/message_window.hpp"
 

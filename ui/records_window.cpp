@@ -6,9 +6,9 @@
 
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
+#include "game/village_clock.hpp"
 #include "ui/message_window.hpp"
 
 constexpr int row_count = 12;

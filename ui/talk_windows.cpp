@@ -6,8 +6,8 @@
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
+#include "game/village_clock.hpp"
 #include "ui/message_window.hpp"
 #include "ui/placeholders.hpp"
 

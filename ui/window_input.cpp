@@ -4,15 +4,15 @@
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
+#include "game/village_clock.hpp"
 #include "platform/app.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "ui/menus.hpp"
-#include "ui/title_menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
+#include "ui/title_menus.hpp"
 
 static bool valid_slot(int slot) { return slot >= 0 && slot < window_count; }
 

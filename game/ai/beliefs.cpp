@@ -1,9 +1,9 @@
 #include "game/ai/beliefs.hpp"
 
 #include "game/ai/claims.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 #include "platform/random.hpp"
 
 void adjust_trust(int a, int b, int delta) {

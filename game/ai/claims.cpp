@@ -3,11 +3,11 @@
 #include "game/ai/beliefs.hpp"
 #include "game/ai/come_out.hpp"
 #include "game/ai/night_choices.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 #include "platform/random.hpp"
 
 void record_claim(int player, int role) {

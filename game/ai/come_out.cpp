@@ -1,9 +1,9 @@
 #include "game/ai/come_out.hpp"
 
 #include "game/ai/claims.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 
 // p's own result on its target of last night, 0 when it has none (no target, or day 0).
 static int own_last_result(const PlayerState& p) {

@@ -1,10 +1,10 @@
 #include "game/ai/night_choices.hpp"
 
 #include "game/ai/beliefs.hpp"
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
+#include "game/village_clock.hpp"
 #include "platform/random.hpp"
 
 static bool guessed_wolf_side(int w, int i) {

@@ -1,11 +1,11 @@
 #include "game/ai/reactions.hpp"
 
 #include "game/ai/come_out.hpp"
-#include "game/game_scene.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 
 // The listeners' comments on claims and results. They change no belief: the claim and result
 // operations did that when the lines were queued. Each comment is plain talk; the turn travels on

@@ -1,9 +1,9 @@
 #include "game/ai/reactions.hpp"
 
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 
 // The talk about the state of the village rather than about one claim: the morning's exchange on
 // last night's victim, and the replies to the topics of the attack and of the claimed roles.

@@ -2,11 +2,11 @@
 
 #include "data/text_ids.hpp"
 #include "game/ai/beliefs.hpp"
-#include "game/game_scene.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 
 // The answers to an opinion (a vouch, an accusation, a change of mind), to the question about
 // today's vote and to the call for a trial vote. Each walks its listener list and hands the turn on

@@ -1,9 +1,9 @@
 #include "game/ai/vote_choice.hpp"
 
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
+#include "game/village_clock.hpp"
 #include "platform/random.hpp"
 
 static bool black_judged(int s) { return public_standing[s] >= StandingBlack; }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
+#include "game/village_clock.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/encoding.hpp"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game_scene.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
+#include "game/village_clock.hpp"
 #include "platform/app.hpp"
 #include "platform/backend_headless.hpp"
 #include "platform/encoding.hpp"
@@ -19,9 +19,9 @@
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
 #include "tools/bmp.hpp"
-#include "ui/title_menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
+#include "ui/title_menus.hpp"
 #include "ui/window_input.hpp"
 
 // UTF-8 source text as the code page 932 the game uses.

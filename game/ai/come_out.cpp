@@ -12,21 +12,30 @@ static int own_last_result(const PlayerState& p) {
     return is_player_slot(t) ? p.verdicts[t] : VerdictNone;
 }
 
+// The reasons that come before any count of the claims, the same for both roles and for the claim
+// decision and its line: the claimant is about to be executed, has found a werewolf, or has been
+// called one. Plain when none holds.
+static int pressing_reason(const PlayerState& p, int role) {
+    if (p.marked_for_execution) return AvoidExecution;
+    // The medium's first reading (the first-day victim) is never black: its test starts on day 2.
+    const int first_day = role == Seer ? 1 : 2;
+    if (current_day >= first_day && own_last_result(p) == VerdictWerewolf) return FoundWerewolf;
+    if (p.called_black) return GotBlackVerdict;
+    return Plain;
+}
+
 // The reason the situation gives a claim of the role, before the claimant is counted: the first rule
 // that holds.
 int claim_situation(int player, int role) {
     if (!is_player_slot(player) || (role != Seer && role != Medium)) return Plain;
     const PlayerState& p = players[player];
-    if (p.marked_for_execution) return AvoidExecution;
+    const int pressing = pressing_reason(p, role);
+    if (pressing != Plain) return pressing;
     if (role == Seer) {
-        if (current_day >= 1 && own_last_result(p) == VerdictWerewolf) return FoundWerewolf;
-        if (p.called_black) return GotBlackVerdict;
         if (claims_match(1, -1)) return FakeAppeared;
         if (claims_match(2, -1)) return ThirdClaimant;
         return Plain;
     }
-    if (current_day >= 2 && own_last_result(p) == VerdictWerewolf) return FoundWerewolf;
-    if (p.called_black) return GotBlackVerdict;
     if (black_result_state == 2) return WaitedForVerdict;
     if (claims_match(2, 0)) return CountFavours;
     if (claims_match(-1, 1)) return FakeAppeared;
@@ -53,9 +62,8 @@ static int pattern_index() {
 }
 
 static int decide_seer(PlayerState& p) {
-    if (p.marked_for_execution) return claim_as(p, ClaimSeer, AvoidExecution);
-    if (current_day >= 1 && own_last_result(p) == VerdictWerewolf) return claim_as(p, ClaimSeer, FoundWerewolf);
-    if (p.called_black) return claim_as(p, ClaimSeer, GotBlackVerdict);
+    const int pressing = pressing_reason(p, Seer);
+    if (pressing != Plain) return claim_as(p, ClaimSeer, pressing);
     const int s = count_seer_claims();
     const bool bold = p.seer_claim_style == 1;
     if (s == 0) return bold != all_ones(2) ? claim_as(p, ClaimSeer, Plain) : NoClaim;
@@ -94,10 +102,8 @@ static bool cell_holds(const MediumCell& c) {
 }
 
 static int decide_medium(PlayerState& p) {
-    if (p.marked_for_execution) return claim_as(p, ClaimMedium, AvoidExecution);
-    // The first reading (the first-day victim) is never black: the test starts on day 2.
-    if (current_day >= 2 && own_last_result(p) == VerdictWerewolf) return claim_as(p, ClaimMedium, FoundWerewolf);
-    if (p.called_black) return claim_as(p, ClaimMedium, GotBlackVerdict);
+    const int pressing = pressing_reason(p, Medium);
+    if (pressing != Plain) return claim_as(p, ClaimMedium, pressing);
     const int style = p.medium_claim_style;
     if (style < 0 || style > 2) return NoClaim;
     if (black_result_state == 1) {

@@ -1,8 +1,9 @@
 #include "ui/records_window.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
@@ -30,27 +31,22 @@ static void put(MessageWindow& w, int line, const char* text, int cls) {
 }
 
 // The page's working copy of the twelve rows, sorted by the page's key; career_stats keeps its order.
-struct Rows {
-    const CharacterStats* row[row_count];
-    float key[row_count];
+struct RankedRow {
+    const CharacterStats* row;
+    float key;
 };
+using Rows = std::array<RankedRow, row_count>;
 
 static bool is_human(const CharacterStats* r) { return r->id == 0; }
 
-// Twelve passes of neighbour exchanges, only when the upper key is strictly smaller: equal keys keep
-// the order they came in.
+// The highest key first; equal keys keep the order they came in.
 static void sort_rows(Rows& t) {
-    for (int pass = 0; pass < row_count; ++pass)
-        for (int i = 0; i + 1 < row_count; ++i)
-            if (t.key[i] < t.key[i + 1]) {
-                std::swap(t.key[i], t.key[i + 1]);
-                std::swap(t.row[i], t.row[i + 1]);
-            }
+    std::stable_sort(t.begin(), t.end(), [](const RankedRow& a, const RankedRow& b) { return a.key > b.key; });
 }
 
 static Rows fresh_rows() {
     Rows t{};
-    for (int i = 0; i < row_count; ++i) t.row[i] = &career_stats[i];
+    for (int i = 0; i < row_count; ++i) t[i].row = &career_stats[i];
     return t;
 }
 
@@ -62,26 +58,26 @@ static void rate_page(MessageWindow& w, int page) {
     const int wins_of = page == 1 ? StatWerewolfWins : StatWins;
     const int losses_of = page == 1 ? StatWerewolfLosses : StatLosses;
     for (int i = 0; i < row_count; ++i) {
-        const int32_t* c = t.row[i]->counters;
-        t.key[i] = page == 5 ? ratio(c[StatDaysSurvived], c[StatGames])
+        const int32_t* c = t[i].row->counters;
+        t[i].key = page == 5 ? ratio(c[StatDaysSurvived], c[StatGames])
                              : ratio(c[wins_of], c[wins_of] + c[losses_of]);
     }
     sort_rows(t);
     put(w, 0, word(WordPageHeading + page), LineHighlighted);
     for (int i = 0; i < row_count; ++i) {
-        const CharacterStats* r = t.row[i];
+        const CharacterStats* r = t[i].row;
         const int32_t* c = r->counters;
         char line[256];
         if (page == 5) {
             const int days = c[StatDaysSurvived];
             std::snprintf(line, sizeof line, "%s%s%s%s%d%s%s%2.1f%s", name_pad(r->name), r->name, word(WordColon),
-                          day_pad(days), days, word(WordDaysAverage), spaces(t.key[i] < 10.0f ? 1 : 0), t.key[i],
+                          day_pad(days), days, word(WordDaysAverage), spaces(t[i].key < 10.0f ? 1 : 0), t[i].key,
                           word(WordDays));
         } else {
             const int wins = c[wins_of], losses = c[losses_of];
             std::snprintf(line, sizeof line, "%s%s%s%s%d%s%s%d%s%1.3f", name_pad(r->name), r->name, word(WordColon),
                           count_pad(wins), wins, word(WordWins), count_pad(losses), losses, word(WordLossesRate),
-                          t.key[i]);
+                          t[i].key);
         }
         put(w, i + 1, line, is_human(r) ? LineWhiteAlive : LineNormal);
     }
@@ -90,16 +86,16 @@ static void rate_page(MessageWindow& w, int page) {
 
 // One ranking: its heading and three places, the third taken by the human when it ranks lower.
 static int ranking(MessageWindow& w, Rows& t, int line, int heading, int counter) {
-    for (int i = 0; i < row_count; ++i) t.key[i] = float(t.row[i]->counters[counter]);
+    for (int i = 0; i < row_count; ++i) t[i].key = float(t[i].row->counters[counter]);
     sort_rows(t);
     int h = 0;
-    while (h < row_count && !is_human(t.row[h])) ++h;
+    while (h < row_count && !is_human(t[h].row)) ++h;
     put(w, line++, window_text(RankingHeadings, heading), LineHighlighted);
     for (int i = 0; i < 3; ++i) {
         char text[256];
         const bool human_instead = i == 2 && h > 2 && h < row_count;
         const int at = human_instead ? h : i;
-        const CharacterStats* r = t.row[at];
+        const CharacterStats* r = t[at].row;
         std::snprintf(text, sizeof text, "%s%s%d%s%s%s%s%d%s", spaces(1), human_instead ? spaces(at + 1 < 10 ? 1 : 0) : spaces(1),
                       at + 1, word(WordRank), r->name, name_pad(r->name), word(WordColon), r->counters[counter],
                       word(WordTimes));

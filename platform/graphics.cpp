@@ -112,8 +112,6 @@ void batch_text(int32_t left, int32_t top, int32_t right, int32_t bottom, const 
     batch[batch_count++] = BatchEntry{left, top, right, bottom, argb, int16_t(batch_text_count++)};
 }
 
-int batch_size() { return batch_count; }
-
 void begin_frame(uint16_t red, uint16_t green, uint16_t blue) {
     batch_count = 0;
     batch_text_count = 0;

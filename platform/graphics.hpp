@@ -36,7 +36,6 @@ void end_frame();
 // The deferred batch (fixed size; entries past its end are dropped).
 void batch_fill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb);
 void batch_text(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* text_sjis, uint32_t argb);
-int batch_size();
 
 // Load-failure box: "テクスチャの読み込みに失敗" with the caller's caption, then the Exit scene.
 void report_texture_failure(const char* caption);

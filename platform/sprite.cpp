@@ -18,14 +18,6 @@ Sprite backdrop_sprite;
 Sprite logo_sprite;
 Sprite portrait_sheet;
 
-void translate_quad(SpriteVertex* quad, Vec3 by) {
-    for (int i = 0; i < 4; ++i) {
-        quad[i].x += by.x;
-        quad[i].y += by.y;
-        quad[i].z += by.z;
-    }
-}
-
 // std::trunc exactly (the sign of a zero and NaN included), without the library call that x86-64's
 // baseline instruction set needs for it: every float of 2^23 or more is whole already.
 static inline float trunc_exact(float x) {
@@ -57,14 +49,6 @@ void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset) {
 }
 
 static Vec3 vec(const float* v) { return Vec3{v[0], v[1], v[2]}; }
-
-void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 anchor) {
-    s.angle = angle;
-    copy_vector3(s.pos, pos);
-    copy_vector3(s.offset, offset);
-    copy_vector3(s.anchor, anchor);
-    rotate_quad(s.vertices, angle, pos, offset);
-}
 
 // Four floats side by side, for the unrotated turns of an upright quad's two x and two y values.
 using Float4 = float __attribute__((vector_size(16)));

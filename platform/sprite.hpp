@@ -112,12 +112,10 @@ inline void draw_sprite(Sprite& s, int8_t blend_mode) {
     draw_sprite_tinted(s, blend_mode, argb(uint32_t(s.alpha), uint32_t(s.red), uint32_t(s.green), uint32_t(s.blue)));
 }
 
-void set_sprite_transform(Sprite& s, int32_t angle, Vec3 pos, Vec3 offset, Vec3 anchor);
 // Moves the quad to anchor + position; parents is a null-terminated list of at most five sprites.
 void place_sprite_at(Vec3 position, int16_t angle, Sprite& s, Sprite* const* parents = nullptr);
 
 void rotate_quad(SpriteVertex* quad, int32_t angle, Vec3 point, Vec3 offset);
-void translate_quad(SpriteVertex* quad, Vec3 by);
 
 // Boxes, lines and font text go to the deferred batch: drawn at end_frame above every quad.
 void draw_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z, int16_t alpha, int16_t red,

@@ -147,8 +147,10 @@ void claim_medium(int p) {
     update_beliefs_on_medium_claim(p);
 }
 
-// Both return the slot of the result line, -1 when none was queued.
-static int seer_result_of_last_night(int p) {
+// The claimant's result of last night, true or invented. Both return the slot of the result line, -1
+// when none was queued.
+int announce_seer_result(int p) {
+    if (!is_player_slot(p)) return -1;
     PlayerState& me = players[p];
     if (me.role != Seer && last_night_target_of(p) == -1) fake_seer_choice(p);
     const int t = last_night_target_of(p);
@@ -179,7 +181,8 @@ static void medium_judges_black_callers(int p, int t) {
     }
 }
 
-static int medium_result_of_last_night(int p) {
+int announce_medium_result(int p) {
+    if (!is_player_slot(p)) return -1;
     PlayerState& me = players[p];
     if (me.role != Medium && last_night_target_of(p) == -1) fake_medium_result(p);
     const int t = last_night_target_of(p);
@@ -191,19 +194,11 @@ static int medium_result_of_last_night(int p) {
     return slot;
 }
 
-void announce_seer_result(int p) {
-    if (is_player_slot(p)) seer_result_of_last_night(p);
-}
-
-void announce_medium_result(int p) {
-    if (is_player_slot(p)) medium_result_of_last_night(p);
-}
-
 int announce_result(int p) {
     if (!is_player_slot(p) || players[p].claimed_role == -1) return 0;
     int slot = -1;
-    if (players[p].claimed_role == Seer) slot = seer_result_of_last_night(p);
-    if (players[p].claimed_role == Medium) slot = medium_result_of_last_night(p);
+    if (players[p].claimed_role == Seer) slot = announce_seer_result(p);
+    if (players[p].claimed_role == Medium) slot = announce_medium_result(p);
     a_f[p] = 1;
     reported_today[p] = 1;
     // With nothing to report the turn still passes on, so the other claimants get theirs.

@@ -124,6 +124,110 @@ TEST(ScoreReader, FitsTheTempoSoThePeriodIsWholeRenderBlocks) {
     EXPECT_NEAR(60e6 / s.tempo_us, 80.0, 80.0 * 0.02);
 }
 
+// ---- accompaniment figures ------------------------------------------------------------------------
+
+// A bar of a chord part as the ear takes it: where its notes start and which pitch classes they
+// sound. A chord voiced higher or inverted is still the same pattern, so octaves are left out.
+struct BarFigure {
+    std::vector<int> onsets;  // ticks into the bar
+    unsigned pitch_classes = 0;
+    bool operator==(const BarFigure&) const = default;
+};
+
+std::vector<BarFigure> bar_figures(const Score& score, const ScoreTrack& track) {
+    const int bar = score.bar_ticks();
+    std::vector<BarFigure> bars(size_t(score.length / bar));
+    for (const ScoreNote& n : track.notes) {
+        BarFigure& f = bars[size_t(n.start / bar)];
+        if (f.onsets.empty() || f.onsets.back() != n.start % bar) f.onsets.push_back(n.start % bar);
+        f.pitch_classes |= 1u << (n.pitch % 12);
+    }
+    return bars;
+}
+
+// Pairs of sections (of `section_bars` bars, the last one possibly shorter) whose chord parts carry
+// the same figure in more than half of their bars, bar for bar, on one part or moved to another:
+// one pattern under two sections, which a listener hears as the same minute again.
+std::vector<std::string> shared_figures(const Score& score, const std::vector<std::string>& parts, int section_bars) {
+    struct Section {
+        std::string part;
+        size_t first;
+        std::vector<BarFigure> bars;
+    };
+    std::vector<Section> sections;
+    for (const std::string& name : parts) {
+        const ScoreTrack* track = nullptr;
+        for (const ScoreTrack& t : score.tracks)
+            if (t.name == name) track = &t;
+        if (!track) return {"no part '" + name + "'"};
+        const std::vector<BarFigure> bars = bar_figures(score, *track);
+        for (size_t first = 0; first < bars.size(); first += size_t(section_bars)) {
+            const size_t end = std::min(bars.size(), first + size_t(section_bars));
+            sections.push_back({name, first, {bars.begin() + long(first), bars.begin() + long(end)}});
+        }
+    }
+    std::vector<std::string> found;
+    for (size_t a = 0; a < sections.size(); ++a) {
+        for (size_t b = a + 1; b < sections.size(); ++b) {
+            const Section& x = sections[a];
+            const Section& y = sections[b];
+            if (x.first == y.first) continue;  // two parts at once double each other: no repeat
+            const size_t bars = std::min(x.bars.size(), y.bars.size());
+            size_t alike = 0;
+            for (size_t i = 0; i < bars; ++i)
+                if (!x.bars[i].onsets.empty() && x.bars[i] == y.bars[i]) ++alike;
+            if (2 * alike > bars)
+                found.push_back(x.part + " at bar " + std::to_string(x.first + 1) + " and " + y.part + " at bar " +
+                                std::to_string(y.first + 1) + ": " + std::to_string(alike) + " of " +
+                                std::to_string(bars) + " bars alike");
+        }
+    }
+    return found;
+}
+
+TEST(AccompanimentFigures, FindsOnePatternUnderTwoSections) {
+    // Sections of two bars of 3/4; P is the pattern, the others differ from it in one way each.
+    const std::string head = "meter 3/4\ntrack guitar program=25\ntrack harp program=47\n"
+                             "phrase P\n| c3:4 e3 g3 | g2:4 b2 d3 |\n"
+                             "phrase Rhythm\n| c3:2 e3:4 | g2:2 b2:4 |\n"
+                             "phrase Harmony\n| a2:4 c3 e3 | g2:4 b2 d3 |\n"
+                             "phrase Half\n| c3:4 e3 g3 | a2:2 c3:4 |\n"
+                             "phrase Start\n| c3:4 e3 g3 |\n";
+    struct Case {
+        const char* name;
+        std::string plays;
+        std::vector<std::string> found;
+    };
+    const std::string twice = "guitar at bar 1 and guitar at bar 5: 2 of 2 bars alike";
+    const Case cases[] = {
+        {"the pattern twice", "play guitar P _*2 P\nplay harp _*6\n", {twice}},
+        {"voiced an octave up", "play guitar P _*2 P+12\nplay harp _*6\n", {twice}},
+        {"moved to the harp", "play guitar P _*4\nplay harp _*2 P _*2\n",
+         {"guitar at bar 1 and harp at bar 3: 2 of 2 bars alike"}},
+        {"cut short at the end", "play guitar P _*4 Start\nplay harp _*7\n",
+         {"guitar at bar 1 and guitar at bar 7: 1 of 1 bars alike"}},
+        {"another rhythm", "play guitar P _*2 Rhythm\nplay harp _*6\n", {}},
+        {"half the bars alike", "play guitar P _*2 Harmony\nplay harp _*2 Half _*2\n", {}},
+        {"both parts at once", "play guitar P _*4\nplay harp P _*4\n", {}},
+        {"rests only", "play guitar _*6\nplay harp _*6\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shared_figures(parse_ok(head + c.plays), {"guitar", "harp"}, 2), c.found);
+    }
+}
+
+TEST(AccompanimentFigures, NoTwoSectionsOfTheVillageThemeShareOne) {
+    // The village theme is heard some eight times in a long game, its first tune four times in
+    // each; one chord pattern under those returns made every one of them sound the same.
+    std::ifstream in(std::string(AUDIO_SCORE_DIR) + "/003_mura_theme.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const Score score = parse_ok(text.str());
+    ASSERT_EQ(score.length % (8 * score.bar_ticks()), 4 * score.bar_ticks());  // eight sections and a half
+    for (const std::string& pair : shared_figures(score, {"guitar", "harp"}, 8)) ADD_FAILURE() << pair;
+}
+
 // ---- MIDI writer ----------------------------------------------------------------------------------
 
 struct MidiNote {

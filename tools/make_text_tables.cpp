@@ -1070,9 +1070,10 @@ static int edit_distance(const std::vector<uint32_t>& a, const std::vector<uint3
     return row[b.size()];
 }
 
-// Alike: at most two letters apart, or a tenth of the shorter line for long ones.
+// Alike: at most two letters apart, or a fifth of the shorter line for long ones. A tenth let through
+// pairs that differ only in a clause's ending over a whole sentence, and they read as one voice.
 static bool read_alike(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int& distance) {
-    const int limit = std::max(2, int(std::min(a.size(), b.size())) / 10);
+    const int limit = std::max(2, int(std::min(a.size(), b.size())) / 5);
     if (int(a.size()) - int(b.size()) > limit || int(b.size()) - int(a.size()) > limit) return false;
     distance = edit_distance(a, b);
     return distance <= limit;

@@ -322,8 +322,9 @@ TEST(TextValidator, RefusesEachBadFixtureWithItsFileAndLine) {
     }
 }
 
-// Two voices must not say a line the same way: word for word, a comma or a particle apart is
-// refused with both variants and texts; voices clearly apart and the fixed texts are not.
+// Two voices must not say a line the same way: word for word, a comma or a particle apart, or a fifth
+// of the shorter line apart, is refused with both variants and texts; voices clearly apart, a letter
+// past the bar, three letters on a short line and the fixed texts are not.
 TEST(TextValidator, RefusesVariantsThatReadAlike) {
     const ToolResult r = run(sources(fixtures + "/talk_alike.txt") + " --allow-missing");
     EXPECT_EQ(r.status, 1) << r.output;
@@ -340,6 +341,11 @@ TEST(TextValidator, RefusesVariantsThatReadAlike) {
         {"talk_alike.txt:24: id 70 variant 4 does not end with 。！？ or ……: ふむ、今朝は誰も死んでおらんようじゃ", true},
         {"id 70 variant 0 does not end", false},
         {"id 70 variant 5 does not end", false},
+        {"talk_alike.txt:30: id 163 variants 0 and 1 read alike (distance 4)", true},
+        {"talk_alike.txt:33: id 187 variants 0 and 1 read alike (distance 5)", true},
+        {"id 186 variants", false},
+        {"talk_alike.txt:39: id 240 variants 0 and 1 read alike (distance 3)", true},
+        {"id 144 variants", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(r.output.find(c.message) != std::string::npos, c.reported) << c.message << "\n" << r.output;

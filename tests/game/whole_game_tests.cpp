@@ -168,22 +168,22 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // A deliberate change of a rule or a line changes these: record the new value printed on failure,
     // in the same commit, with the reason beside it. Each mode (and in free play each role) plays seeds
     // 1 to 8 in turn, so one value covers eight games (arcade deals the role, authority's is a villager).
-    // Last changed: first recorded.
+    // Last changed: dialogue rewritten.
     struct Case {
         const char* name;
         int mode, role;
         uint64_t recorded;
     };
     const Case cases[] = {
-        {"arcade", Arcade, Villager, 0x03f2f6bdae0aa990ull},
-        {"authority", Authority, Villager, 0x813325975a2b1b1dull},
-        {"free play villager", FreePlay, Villager, 0x9a3e0f62f07a8169ull},
-        {"free play seer", FreePlay, Seer, 0x11bb92fc4e970573ull},
-        {"free play medium", FreePlay, Medium, 0xecf791a71955f558ull},
-        {"free play hunter", FreePlay, Hunter, 0x510ade3aa3e578abull},
-        {"free play werewolf", FreePlay, Werewolf, 0x3d0783b14bdde79cull},
-        {"free play madman", FreePlay, Madman, 0x52664a3d9b274421ull},
-        {"free play first-day victim", FreePlay, FirstVictim, 0xd2857f4c0a43b132ull},
+        {"arcade", Arcade, Villager, 0x99b973e140f11ba3ull},
+        {"authority", Authority, Villager, 0xfa33abc283464569ull},
+        {"free play villager", FreePlay, Villager, 0xacccd89c2ec1123cull},
+        {"free play seer", FreePlay, Seer, 0x7a31b63cdd4efb10ull},
+        {"free play medium", FreePlay, Medium, 0x4e203ad4f6a95e7eull},
+        {"free play hunter", FreePlay, Hunter, 0x6a093b0612086d9aull},
+        {"free play werewolf", FreePlay, Werewolf, 0x603ceee062d14cfaull},
+        {"free play madman", FreePlay, Madman, 0x89225890bc7a03eaull},
+        {"free play first-day victim", FreePlay, FirstVictim, 0x9aae75c5b4c4fa7dull},
     };
     for (const Case& c : cases) {
         shown = Fingerprint{};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/players.hpp"
 #include "platform/encoding.hpp"
@@ -31,11 +32,19 @@ static void records_path(char* out, size_t size, const char* file) {
     std::snprintf(out, size, "%s%s", records_folder, file);
 }
 
+void remove_records_leftovers() {
+    char path[1100];
+    for (const char* file : {"result.txt", "ending.txt"}) {
+        records_path(path, sizeof path, file);
+        remove_leftover_temporaries(path);
+    }
+}
+
 static int32_t capped(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
 
 static int32_t counter_cap(int counter) { return counter == StatDaysSurvived ? days_survived_limit : counter_limit; }
 
-static int counter_width(int counter) { return counter == StatDaysSurvived ? 6 : 4; }
+static int counter_width(int counter) { return counter == StatDaysSurvived ? stats_days_width : stats_counter_width; }
 
 // The name as the name entry could have typed it: up to a line end, at most player_name_max_bytes and
 // never half a character. False when anything was dropped.
@@ -160,11 +169,18 @@ static void put_field(FileText& t, int32_t v, int width) {
     put_text(t, field);
 }
 
+// A field of ending.txt: width columns, a minus sign in the first where the value is negative.
+static void put_signed_field(FileText& t, int32_t v, int width) {
+    put_field(t, capped(v, -widest_field(width - 1), widest_field(width)), width);
+}
+
 static int32_t replace_records_file(const char* file, const FileText& t, bool& needs_keeping) {
     char path[1100];
     records_path(path, sizeof path, file);
     const int32_t status = write_file_replacing(path, t.text, t.length, needs_keeping);
     if (status == S_OK) needs_keeping = false;
+    // The game goes on with the old file whole; whoever watches it should still learn of the loss.
+    if (status != S_OK) std::fprintf(stderr, "%s could not be saved: %s\n", path, last_write_failure());
     return status;
 }
 
@@ -175,7 +191,7 @@ int32_t save_result_file() {
     put_text(t, name);
     put_text(t, "\r\n");
     for (const CharacterStats& c : career_stats) {
-        put_field(t, capped(c.id, 0, counter_limit), 4);
+        put_field(t, capped(c.id, 0, widest_field(stats_id_width)), stats_id_width);
         for (int k = 0; k < stats_counter_count; ++k) put_field(t, capped(c.counters[k], 0, counter_cap(k)), counter_width(k));
         put_text(t, "\r\n");
     }
@@ -186,14 +202,14 @@ int32_t save_ending_file() {
     last_game_result = death_log;
     const DeathLog& log = last_game_result;
     FileText t{};
-    put_field(t, capped(log.winner, -9, 99), 2);
+    put_signed_field(t, log.winner, winner_width);
     put_text(t, "\r\n");
     for (int k = 0; k < 16; ++k) {
         // Cause first: the file's order, not the log's.
-        put_field(t, capped(log.cause[k], -999, 9999), 4);
-        put_field(t, capped(log.player[k], -999, 9999), 4);
-        put_field(t, capped(log.day[k], -999, 9999), 4);
-        put_field(t, capped(log.role[k], -999, 9999), 4);
+        put_signed_field(t, log.cause[k], death_field_width);
+        put_signed_field(t, log.player[k], death_field_width);
+        put_signed_field(t, log.day[k], death_field_width);
+        put_signed_field(t, log.role[k], death_field_width);
         put_text(t, "\r\n");
     }
     const int32_t status = replace_records_file("ending.txt", t, ending_file_needs_keeping);
@@ -203,16 +219,25 @@ int32_t save_ending_file() {
 
 // --- Reading ---
 
+// The bytes of a file, at most records_file_limit of them.
 struct Reader {
-    std::FILE* f;
+    const char* at;
+    const char* end;
+    bool larger;  // the file holds more than the limit: not the game's
     bool failed;  // a read error, not the end of the file
 };
 
-static int read_byte(Reader& r) {
-    const int c = std::fgetc(r.f);
-    if (c == EOF && std::ferror(r.f)) r.failed = true;
-    return c;
+// Takes at most records_file_limit bytes of f and closes it; one byte more tells a larger file.
+static Reader read_bounded(std::FILE* f, char (&bytes)[records_file_limit + 1]) {
+    std::setvbuf(f, nullptr, _IONBF, 0);  // straight into bytes: nothing beyond the limit is read ahead
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    const bool larger = n > records_file_limit;
+    return Reader{bytes, bytes + (larger ? records_file_limit : n), larger, failed};
 }
+
+static int read_byte(Reader& r) { return r.at < r.end ? static_cast<unsigned char>(*r.at++) : EOF; }
 
 static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -257,12 +282,12 @@ static bool read_field(const char* s, int width, bool negative_allowed, int32_t&
     return true;
 }
 
-// A row of result.txt: 98 digits, its id the row's own index, every counter within its columns.
+// A row of result.txt: its id the row's own index, every counter within its columns.
 static bool read_stats_row(const char* word, size_t length, int row, CharacterStats& out) {
-    if (length != 98) return false;
+    if (length != size_t(stats_row_width)) return false;
     int32_t id = 0;
-    if (!read_field(word, 4, false, id) || id != row) return false;
-    int column = 4;
+    if (!read_field(word, stats_id_width, false, id) || id != row) return false;
+    int column = stats_id_width;
     for (int k = 0; k < stats_counter_count; ++k) {
         if (!read_field(word + column, counter_width(k), false, out.counters[k])) return false;
         column += counter_width(k);
@@ -282,7 +307,8 @@ int32_t load_result_file() {
     std::memcpy(rows, career_stats, sizeof rows);
     bool as_written = opened != ReadUnreadable;
     if (opened == ReadOpened) {
-        Reader r{f, false};
+        char bytes[records_file_limit + 1];
+        Reader r = read_bounded(f, bytes);
         char line[128];
         const size_t line_length = read_first_line(r, line);
         as_written = clip_name(line, name) && std::strlen(line) == line_length;
@@ -302,7 +328,7 @@ int32_t load_result_file() {
         const bool blank = line_length == 0 && row == 0;
         if (row < 16 && !blank) as_written = false;  // cut short
         if (row == 16 && read_word(r, word, sizeof word) > 0) as_written = false;
-        std::fclose(f);
+        if (r.larger) as_written = false;
         if (r.failed) {
             std::memset(name, 0, sizeof name);
             std::memcpy(rows, career_stats, sizeof rows);
@@ -317,11 +343,11 @@ int32_t load_result_file() {
     return as_written ? S_OK : E_FAIL;
 }
 
-// A row of ending.txt: cause, player, day and role, four columns each.
+// A row of ending.txt: cause, player, day and role.
 static bool read_death_row(const char* word, size_t length, int32_t fields[4]) {
-    if (length != 16) return false;
+    if (length != size_t(death_row_width)) return false;
     for (int k = 0; k < 4; ++k)
-        if (!read_field(word + 4 * k, 4, true, fields[k])) return false;
+        if (!read_field(word + death_field_width * k, death_field_width, true, fields[k])) return false;
     return true;
 }
 
@@ -341,11 +367,13 @@ int32_t load_ending_file() {
     DeathLog log = last_game_result;
     bool as_written = opened != ReadUnreadable;
     if (opened == ReadOpened) {
-        Reader r{f, false};
+        char bytes[records_file_limit + 1];
+        Reader r = read_bounded(f, bytes);
         char word[128];
         int32_t winner = 0;
         const size_t winner_length = read_word(r, word, sizeof word);
-        if (winner_length > 0 && (winner_length != 2 || !read_field(word, 2, true, winner) || winner < 0 || winner > 2)) {
+        if (winner_length > 0 && (winner_length != size_t(winner_width) || !read_field(word, winner_width, true, winner) ||
+                                  winner < 0 || winner > 2)) {
             winner = 0;
             as_written = false;
         }
@@ -369,7 +397,7 @@ int32_t load_ending_file() {
         }
         if (k < 16 && winner_length > 0) as_written = false;  // cut short
         if (k == 16 && read_word(r, word, sizeof word) > 0) as_written = false;
-        std::fclose(f);
+        if (r.larger) as_written = false;
         if (r.failed) {
             log = last_game_result;
             as_written = false;

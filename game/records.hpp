@@ -7,10 +7,11 @@
 //               days survived (98 characters); every line ends in CR LF.
 //   ending.txt: the winner "%02d", then 16 rows of cause, player, day and role, "%04d" each (-1 is
 //               "-001"); every line ends in CR LF.
-// Writes replace a file whole (old file kept on failure); a file that does not read back as the game
-// writes it is moved to "<name>.bak" before it is first replaced, and what could not be read stays at
-// its defaults.
+// Writes replace a file whole (old file kept on failure, and said on stderr); a file that does not
+// read back as the game writes it is moved to "<name>.bak" before it is first replaced, and what could
+// not be read stays at its defaults.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/village_clock.hpp"
@@ -38,11 +39,29 @@ enum StatsCounter : int {
     StatMadmanBlackHits = 22,
 };
 
-// The largest value each counter's columns hold; totals stop there so that a row never grows.
-constexpr int32_t counter_limit = 9999;
-constexpr int32_t days_survived_limit = 999999;
-// The day columns of ending.txt hold four digits.
-constexpr int32_t death_day_limit = 9999;
+// The columns of the two files. result.txt: the id and each counter in four, days survived in six;
+// ending.txt: the winner in two, then cause, player, day and role in four each.
+constexpr int stats_id_width = 4;
+constexpr int stats_counter_width = 4;
+constexpr int stats_days_width = 6;
+constexpr int stats_row_width = stats_id_width + (stats_counter_count - 1) * stats_counter_width + stats_days_width;
+constexpr int winner_width = 2;
+constexpr int death_field_width = 4;
+constexpr int death_row_width = 4 * death_field_width;
+
+// The largest value that width columns hold; with a minus sign in the first column the smallest is
+// -widest_field(width - 1).
+constexpr int32_t widest_field(int width) { return width <= 0 ? 0 : widest_field(width - 1) * 10 + 9; }
+
+// Totals stop at their columns so that a row never grows.
+constexpr int32_t counter_limit = widest_field(stats_counter_width);
+constexpr int32_t days_survived_limit = widest_field(stats_days_width);
+constexpr int32_t death_day_limit = widest_field(death_field_width);
+
+// The most the readers take of either file: the game writes at most 1612 bytes of result.txt and 292
+// of ending.txt, and hand-kept spacing fits too. A larger file is not as the game writes it, and the
+// rest of it is never read, so a start never waits on a file's size.
+constexpr size_t records_file_limit = 4096;
 
 // What the name entry can type: five full-width characters.
 constexpr int player_name_max_bytes = 10;
@@ -63,6 +82,8 @@ extern DeathLog last_game_result;
 void set_records_folder(const char* folder);
 
 void init_records();
+// At start: what saves cut short left in the folder goes (see remove_leftover_temporaries).
+void remove_records_leftovers();
 void init_game_stats();
 void record_game_outcome();
 void accumulate_stats();

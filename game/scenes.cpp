@@ -74,6 +74,7 @@ static void run_loading_step(int step) {
         save_key_config();
         break;
     case 5:
+        remove_records_leftovers();
         init_records();
         load_result_file();
         load_ending_file();

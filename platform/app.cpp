@@ -23,6 +23,8 @@ uint32_t tick_remainder = 0;
 
 PlatformHooks platform_hooks = {nullptr, nullptr, nullptr};
 
+static bool resource_failed = false;
+
 uint32_t platform_clock() { return platform_hooks.clock ? platform_hooks.clock() : backend_ticks(); }
 
 bool platform_window_active() {
@@ -38,6 +40,7 @@ void init_globals() {
     joystick_enabled = 1;
     previous_scene = 0xFF;
     current_scene = Loading;
+    resource_failed = false;
     last_tick_time = 0;
     tick_remainder = 0;
     scene_table[Loading] = loading_update;
@@ -109,6 +112,11 @@ uint32_t ms_until_next_tick(uint32_t now) {
 }
 
 void set_scene(uint8_t n) { current_scene = n; }
+
+void end_on_resource_failure() {
+    resource_failed = true;
+    set_scene(Exit);
+}
 
 int scene_entered() {
     const uint8_t p = previous_scene;
@@ -186,5 +194,6 @@ int app_main() {
     shutdown_platform();
     backend_destroy_window();
     backend_quit();
-    return 0;
+    // Whoever started the game must see a start that ended on a missing picture, sound or music.
+    return resource_failed ? 1 : 0;
 }

@@ -19,6 +19,9 @@ int32_t init_platform();
 void shutdown_platform();
 int32_t run_frame_tick();
 void set_scene(uint8_t n);
+// A resource the game cannot run without did not load (its box already shown): the program ends
+// through the Exit scene, and its exit status says it failed.
+void end_on_resource_failure();
 int scene_entered();
 int scene_left(uint8_t n);
 

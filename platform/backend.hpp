@@ -48,7 +48,7 @@ void backend_present();
 // Tests: the next present first copies the 640 x 480 frame (ARGB) into pixels.
 void backend_capture_next_frame(uint32_t* pixels);
 // Frames actually drawn and shown: a frame that repeats the one on screen is not drawn again.
-int backend_presented_frames();
+int64_t backend_presented_frames();
 
 // --- game controller ---
 struct JoystickState {

@@ -35,12 +35,12 @@ bool headless_font_present = true;
 JoystickState headless_joystick;
 char headless_last_message[256];
 LoggedQuad headless_quads[quad_log_capacity];
-int headless_quad_count = 0;
+int64_t headless_quad_count = 0;
 LoggedFill headless_fills[quad_log_capacity];
-int headless_fill_count = 0;
+int64_t headless_fill_count = 0;
 char headless_last_text[256];
 LoggedText headless_texts[text_log_capacity];
-int headless_text_count = 0;
+int64_t headless_text_count = 0;
 
 void headless_reset() {
     headless_counts = HeadlessCounts{};
@@ -157,7 +157,7 @@ void backend_draw_text(int left, int top, int right, int bottom, const char* tex
 }
 void backend_present() { ++headless_counts.presents; }
 void backend_capture_next_frame(uint32_t*) {}
-int backend_presented_frames() { return headless_counts.presents; }
+int64_t backend_presented_frames() { return headless_counts.presents; }
 
 bool backend_joystick_open() { return headless_joystick_present; }
 

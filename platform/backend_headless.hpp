@@ -6,10 +6,11 @@
 
 #include "platform/backend.hpp"
 
+// Wide enough for any run: a fuzz target or a long bench never calls headless_reset().
 struct HeadlessCounts {
-    int clears, presents, quads, fills, texts;
-    int textures_loaded, textures_destroyed;
-    int sounds_played, messages_shown, questions_asked;
+    int64_t clears, presents, quads, fills, texts;
+    int64_t textures_loaded, textures_destroyed;
+    int64_t sounds_played, messages_shown, questions_asked;
 };
 
 extern HeadlessCounts headless_counts;
@@ -31,14 +32,14 @@ struct LoggedQuad {
 };
 constexpr int quad_log_capacity = 2048;
 extern LoggedQuad headless_quads[quad_log_capacity];
-extern int headless_quad_count;  // quads drawn since the last clear
+extern int64_t headless_quad_count;  // quads drawn since the last clear
 
 struct LoggedFill {
     int x, y, w, h;
     uint32_t argb;
 };
 extern LoggedFill headless_fills[quad_log_capacity];
-extern int headless_fill_count;  // since the last clear
+extern int64_t headless_fill_count;  // since the last clear
 extern char headless_last_text[256];
 
 // The font texts of the current frame, in draw order (the first text_log_capacity of them).
@@ -49,6 +50,6 @@ struct LoggedText {
 };
 constexpr int text_log_capacity = 1024;
 extern LoggedText headless_texts[text_log_capacity];
-extern int headless_text_count;  // texts drawn since the last clear
+extern int64_t headless_text_count;  // texts drawn since the last clear
 
 void headless_reset();

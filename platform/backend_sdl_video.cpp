@@ -79,7 +79,23 @@ bool backend_init() {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const char* driver = SDL_GetCurrentVideoDriver();
     if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        std::fprintf(stderr, "No display found: set DISPLAY (or WAYLAND_DISPLAY) to the screen to play on.\n");
+        // The reason too: the drivers SDL tried before it fell back, what they were pointed at, and SDL's
+        // own last word, so that a display that was there but refused can be told from none at all.
+        char tried[256] = "";
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* d = SDL_GetVideoDriver(i);
+            if (!d || std::strcmp(d, driver) == 0) break;
+            const size_t used = std::strlen(tried);
+            std::snprintf(tried + used, sizeof tried - used, "%s%s", used > 0 ? ", " : "", d);
+        }
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* error = SDL_GetError();
+        std::fprintf(stderr,
+                     "No display found: set DISPLAY (or WAYLAND_DISPLAY) to the screen to play on.\n"
+                     "  SDL fell back to the %s video driver after trying %s (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
+                     driver, tried[0] ? tried : "no other", display ? display : "(unset)", wayland ? wayland : "(unset)",
+                     error && *error ? error : "SDL gave no reason");
         SDL_Quit();
         return false;
     }
@@ -949,9 +965,9 @@ static bool on_screen_valid = false;   // on_screen holds what the window shows
 static bool differs = false;           // the list being recorded differs from on_screen so far
 static bool commands_overflowed = false;
 static uint32_t* capture_pixels = nullptr;
-static int presented_frames = 0;
+static int64_t presented_frames = 0;
 
-int backend_presented_frames() { return presented_frames; }
+int64_t backend_presented_frames() { return presented_frames; }
 
 static bool same_command(const DrawCommand& a, const DrawCommand& b) {
     if (a.kind != b.kind || a.blend != b.blend || a.texture != b.texture || a.colour != b.colour) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The player's small text files (keyconfig.txt, result.txt, ending.txt): opened for reading with a
 // missing one created empty, and replaced whole so that a failed write never leaves half a file.
+// Nothing here reads or writes through a symbolic link, or waits on a pipe standing at a file's name.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +10,25 @@
 enum ReadOpen : int {
     ReadOpened = 0,      // the file is open
     ReadMissing = 1,     // there was none; an empty one was created where possible, nothing to read
-    ReadUnreadable = 2,  // it is there but cannot be read (no permission, a folder, ...); left alone
+    ReadUnreadable = 2,  // it is there but cannot be read (no permission, a folder, a pipe, a link); left alone
 };
 
 // Opens path for reading. A missing file is created empty, as the game always did; an existing file is
 // never truncated or changed.
 ReadOpen open_for_reading(const char* path, std::FILE** out);
 
-// Writes data into a new file beside path and renames it over path; the old file stays whole when any
-// step fails. A path that exists but may not be written (read-only) is not replaced. With keep_old the
-// old file is kept as path + ".bak" (replacing an older copy there); an old one that is no regular
-// file, or cannot be kept, is not replaced. S_OK or E_FAIL.
+// Writes data into a new file beside path (path + ".<process id>.tmp") and renames it over path, then
+// syncs the folder; the old file stays whole when any step fails. A path that exists but may not be
+// written (read-only) is not replaced, nor a folder, pipe or device standing there; a symbolic link
+// there is replaced itself, never what it points to. With keep_old the old file (or link) is kept as
+// path + ".bak" (replacing an older copy there); one that cannot be kept is not replaced. S_OK or
+// E_FAIL.
 int32_t write_file_replacing(const char* path, const char* data, size_t size, bool keep_old);
+
+// Why the last write_file_replacing that failed did so, in words for a message.
+const char* last_write_failure();
+
+// Removes what a save cut short (a crash, a kill) left beside path: entries named as the temporary
+// files of write_file_replacing are, of this process or of one that no longer runs. Only the names go:
+// a link is not followed, a folder is left.
+void remove_leftover_temporaries(const char* path);

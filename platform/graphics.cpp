@@ -77,7 +77,7 @@ void release_texture(Texture*& texture) {
 
 void report_texture_failure(const char* caption) {
     backend_show_message(text_texture_failed, caption);
-    set_scene(Exit);
+    end_on_resource_failure();
 }
 
 // --- the deferred batch ---

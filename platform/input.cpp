@@ -134,11 +134,16 @@ bool save_key_config_to(const char* path) {
     return write_file_replacing(path, text, size_t(n), false) == S_OK;
 }
 
-void load_key_config() { load_key_config_from("keyconfig.txt"); }
+void load_key_config() {
+    // Read once, at start: what a save cut short left beside the file goes first.
+    remove_leftover_temporaries("keyconfig.txt");
+    load_key_config_from("keyconfig.txt");
+}
 
 void save_key_config() {
     // The map stays in force for this run either way; the player should still learn it was not kept.
-    if (!save_key_config_to("keyconfig.txt")) std::fprintf(stderr, "keyconfig.txt could not be saved\n");
+    if (!save_key_config_to("keyconfig.txt"))
+        std::fprintf(stderr, "keyconfig.txt could not be saved: %s\n", last_write_failure());
 }
 
 // The controller subsystem starts in find_joystick: one that cannot start only means no controller.

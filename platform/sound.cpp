@@ -41,12 +41,12 @@ int32_t load_all_sounds() {
         if (id < 4) {
             if (load_music_file(music_file_names[id], &sound_segments[id]) < 0) {
                 backend_show_message("sodund", "sound");
-                set_scene(Exit);
+                end_on_resource_failure();
                 return E_FAIL;
             }
         } else if (load_sound_resource(sound_resource_ids[id - 4], &sound_segments[id]) < 0) {
             backend_show_message("sound", "sound");
-            set_scene(Exit);
+            end_on_resource_failure();
             return E_FAIL;
         }
     }

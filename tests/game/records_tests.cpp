@@ -1,6 +1,8 @@
 // The records files: their exact bytes, what a game's end counts, round trips, and files that are
 // damaged, missing or cannot be written.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "platform/encoding.hpp"
+#include "platform/files.hpp"
+#include "platform/input.hpp"
 #include "platform/status.hpp"
 #include "tests/game/village_fixture.hpp"
 
@@ -468,8 +472,10 @@ TEST_F(RecordsTest, DamagedResultFilesGiveTheDefaultsAndAreKeptAside) {
     negative[4].replace(8, 4, "-001");
     wide[5].replace(4, 4, "10000");  // a counter another copy wrote in full
     std::swap(swapped[7], swapped[8]);
-    std::string huge_name;
+    std::string long_name, huge_name;
+    for (int i = 0; i < 1000; ++i) long_name += sj("ア");  // far past the name, within the file's limit
     for (int i = 0; i < 40000; ++i) huge_name += sj("ア");
+    const std::string past_the_limit = good + std::string(records_file_limit, ' ');
     const Case cases[] = {
         {"the file as written", good, true, mika, all_read},
         {"lines without CR", result_text(mika, rows, "\n"), true, mika, all_read},
@@ -481,7 +487,10 @@ TEST_F(RecordsTest, DamagedResultFilesGiveTheDefaultsAndAreKeptAside) {
         {"a negative counter", result_text(mika, negative), false, mika, "nnnn0nnnnnnnnnnn"},
         {"a counter wider than its columns", result_text(mika, wide), false, mika, "nnnnn0nnnnnnnnnn"},
         {"rows out of order", result_text(mika, swapped), false, mika, "nnnnnnn00nnnnnnn"},
-        {"a huge name", result_text(huge_name, rows), false, sj("アアアアア"), all_read},
+        {"a long name", result_text(long_name, rows), false, sj("アアアアア"), all_read},
+        // Nothing past the limit is read: the rows after a name of 80000 bytes are never reached.
+        {"a name longer than the file may be", result_text(huge_name, rows), false, sj("アアアアア"), none_read},
+        {"a good file padded past the limit", past_the_limit, false, mika, all_read},
         {"a name with half a character at the cut", result_text("A" + sj("アアアアア"), rows), false,
          "A" + sj("アアアア"), all_read},
         {"a NUL byte in the name", result_text(std::string("AB\0CD", 5), rows), false, "AB", all_read},
@@ -556,6 +565,8 @@ TEST_F(RecordsTest, DamagedEndingFilesMakeFreeRowsAndAreKeptAside) {
         {"-000 for a zero", file("01", {"-000000000000000"}), false, WinnerVillage, {0, 12, 13, 14, 15}},
         {"empty", "", true, WinnerNone, all},
         {"words after the last row", file("01") + "0000000000000000\r\n", false, WinnerVillage, last_four},
+        {"a good file padded past the limit", file("01") + std::string(records_file_limit, '\n'), false, WinnerVillage,
+         last_four},
         {"binary junk", std::string("\x01\x00\xff", 3), false, WinnerNone, all},
     };
     for (const Case& c : cases) {
@@ -781,4 +792,334 @@ TEST_F(RecordsTest, AFailedNameChangeKeepsTheNameAndTheStatistics) {
     // An empty name in play is the default name, as the reload would have made it.
     EXPECT_EQ(change_player_name(""), E_FAIL);
     EXPECT_EQ(std::string(player_name), taylor);
+}
+
+// --- The folder as an attacker or bad luck leaves it ---
+
+// The three files the game saves, each through its own writer.
+struct SavedFile {
+    const char* name;
+    int32_t (*save)(const std::string& path);  // S_OK or E_FAIL
+};
+
+static const SavedFile saved_files[] = {
+    {"result.txt", [](const std::string&) { return save_result_file(); }},
+    {"ending.txt", [](const std::string&) { return save_ending_file(); }},
+    {"keyconfig.txt", [](const std::string& path) { return save_key_config_to(path.c_str()) ? S_OK : E_FAIL; }},
+};
+
+static std::string temporary_name(const std::string& file, long pid = long(::getpid())) {
+    return file + "." + std::to_string(pid) + ".tmp";
+}
+
+// A process id that no process has any more: a child that has already ended.
+static long ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return long(child);
+}
+
+class FolderTest : public RecordsTest {
+protected:
+    std::string outside;  // a folder beside the records folder, which nothing the game does may touch
+
+    void SetUp() override {
+        RecordsTest::SetUp();
+        outside = dir + "_outside";
+        std::error_code e;
+        fs::remove_all(outside, e);
+        fs::create_directories(outside, e);
+    }
+    void TearDown() override {
+        std::error_code e;
+        fs::remove_all(outside, e);
+        RecordsTest::TearDown();
+    }
+    std::string outside_file(const std::string& text) const {
+        const std::string p = outside + "/precious.txt";
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        return p;
+    }
+    static std::string contents(const std::string& p) {
+        std::FILE* f = std::fopen(p.c_str(), "rb");
+        if (!f) return "<missing>";
+        std::string s;
+        for (int c; (c = std::fgetc(f)) != EOF;) s += char(c);
+        std::fclose(f);
+        return s;
+    }
+    static bool is_plain_file(const std::string& p) {
+        struct stat st;
+        return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    }
+};
+
+// Something planted at the predictable temporary name of each file: the save makes a new file of its
+// own, nothing outside the folder changes, a pipe holds nothing up, and the file ends up a regular one.
+TEST_F(FolderTest, WhatIsPlantedAtATemporaryNameIsNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        int kind;  // 0 a link to a file outside, 1 a hard link to it, 2 a named pipe, 3 a link to a pipe outside,
+                   // 4 a link to nowhere, 5 an empty file left by an earlier run
+    };
+    const Case cases[] = {{"a symbolic link to a file outside", 0}, {"a hard link to a file outside", 1},
+                          {"a named pipe", 2},                      {"a link to a pipe outside", 3},
+                          {"a link to nowhere", 4},                 {"a file of an earlier run", 5}};
+    const std::string precious = "not the game's\n";
+    for (const SavedFile& file : saved_files) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file.name) + ": " + c.what);
+            std::error_code e;
+            fs::remove_all(outside, e);
+            fs::create_directories(outside, e);
+            const std::string target = outside_file(precious);
+            const std::string pipe = outside + "/pipe";
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+            const std::string real = path(file.name);
+            const std::string temp = temporary_name(real);
+            fs::remove(real, e);
+            if (c.kind == 0) {
+                ASSERT_EQ(::symlink(target.c_str(), temp.c_str()), 0);
+            }
+            if (c.kind == 1 && ::link(target.c_str(), temp.c_str()) != 0) continue;  // another file system
+            if (c.kind == 2) {
+                ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
+            }
+            if (c.kind == 3) {
+                ASSERT_EQ(::symlink(pipe.c_str(), temp.c_str()), 0);
+            }
+            if (c.kind == 4) {
+                ASSERT_EQ(::symlink((outside + "/nothing").c_str(), temp.c_str()), 0);
+            }
+            if (c.kind == 5) write(fs::path(temp).filename().string(), "left over");
+
+            ASSERT_EQ(file.save(real), S_OK);
+            EXPECT_TRUE(is_plain_file(real));
+            EXPECT_NE(contents(real), precious);
+            EXPECT_GT(fs::file_size(real), 0u);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+            // Outside: the file whole and alone again, the pipe a pipe, nothing new.
+            EXPECT_EQ(contents(target), precious);
+            EXPECT_TRUE(is_plain_file(target));
+            EXPECT_TRUE(fs::is_fifo(pipe));
+            EXPECT_FALSE(fs::exists(outside + "/nothing"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 2);
+            // The next save goes to the file itself, not through anything.
+            ASSERT_EQ(file.save(real), S_OK);
+            EXPECT_TRUE(is_plain_file(real));
+            EXPECT_EQ(contents(target), precious);
+        }
+    }
+}
+
+// A link standing at a file's own name: never read through (the defaults), and replaced itself on the
+// next save, kept aside as the link it was; what it points to is never touched.
+TEST_F(FolderTest, ALinkAtAFilesOwnNameIsNeitherReadNorWrittenThrough) {
+    const std::string good_result = result_text(sj("ミカ"), numbered_rows());
+    const std::string good_ending = "01\r\n" + death_row(Attacked, 0, 0, FirstVictim) + "\r\n";
+    struct Case {
+        const char* file;
+        std::string outside_text;
+        bool kept;  // the link is kept as .bak
+    };
+    const Case cases[] = {{"result.txt", good_result, true}, {"ending.txt", good_ending, true},
+                          {"keyconfig.txt", "0009\r\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string target = outside_file(c.outside_text);
+        const std::string real = path(c.file);
+        std::error_code e;
+        fs::remove(real, e);
+        fs::remove(real + ".bak", e);
+        ASSERT_EQ(::symlink(target.c_str(), real.c_str()), 0);
+        init_records();
+        reset_key_mapping();
+        if (std::strcmp(c.file, "result.txt") == 0) {
+            EXPECT_EQ(load_result_file(), E_FAIL);
+            EXPECT_EQ(std::string(player_name), taylor);
+            EXPECT_TRUE(rows_are_zero(0, 15));
+            EXPECT_EQ(save_result_file(), S_OK);
+        } else if (std::strcmp(c.file, "ending.txt") == 0) {
+            EXPECT_EQ(load_ending_file(), E_FAIL);
+            EXPECT_EQ(last_game_result.winner, WinnerNone);
+            EXPECT_EQ(save_ending_file(), S_OK);
+        } else {
+            load_key_config_from(real.c_str());
+            EXPECT_EQ(joystick_button_map[0], 0);
+            EXPECT_TRUE(save_key_config_to(real.c_str()));
+        }
+        EXPECT_TRUE(is_plain_file(real));
+        EXPECT_EQ(contents(target), c.outside_text);
+        EXPECT_EQ(fs::is_symlink(real + ".bak"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(fs::read_symlink(real + ".bak"), target);
+        }
+    }
+}
+
+// What saves cut short left: the game's own temporary names, of this process or of one that has
+// ended, go at start; anything else, a folder, or the file of a copy still running, stays.
+TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
+    const long own = long(::getpid()), ended = ended_process(), running = long(::getppid());
+    const std::string target = outside_file("not the game's");
+    struct Case {
+        std::string name;
+        int kind;  // 0 a file, 1 a link to the file outside, 2 a named pipe, 3 a folder
+        bool removed;
+    };
+    const Case cases[] = {
+        {temporary_name("result.txt", own), 0, true},
+        {temporary_name("result.txt", ended), 0, true},
+        {temporary_name("ending.txt", ended), 1, true},
+        {temporary_name("ending.txt", own), 2, true},
+        {temporary_name("result.txt", 9999999999), 0, true},  // no process ever had it
+        {temporary_name("result.txt", running), 0, false},     // a copy of the game saving now
+        {temporary_name("ending.txt", 2147483647), 0, true},
+        {temporary_name("result.txt.bak", ended), 0, false},
+        {temporary_name("result.txt", ended) + ".bak", 0, false},
+        {temporary_name("notes.txt", ended), 0, false},
+        {"x" + temporary_name("result.txt", ended), 0, false},
+        {"result.txt.tmp", 0, false},
+        {"result.txt..tmp", 0, false},
+        {"result.txt.0" + std::to_string(ended) + ".tmp", 0, false},
+        {"result.txt.12a4.tmp", 0, false},
+        {"result.txt.123456789012.tmp", 0, false},
+        {"result.txt." + std::to_string(ended) + ".tmpx", 0, false},
+        {temporary_name("result.txt", own + 1000000000), 3, false},
+    };
+    for (const Case& c : cases) {
+        const std::string p = path(c.name);
+        if (c.kind == 0) write(c.name, "left over");
+        if (c.kind == 1) {
+            ASSERT_EQ(::symlink(target.c_str(), p.c_str()), 0);
+        }
+        if (c.kind == 2) {
+            ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+        }
+        if (c.kind == 3) fs::create_directory(p);
+    }
+    write("result.txt", "kept");
+    remove_records_leftovers();
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(path(c.name))), !c.removed) << c.name;
+    EXPECT_EQ(read("result.txt"), "kept");
+    EXPECT_EQ(contents(target), "not the game's");
+
+    // keyconfig.txt's, by the same rule.
+    const std::string key_temp = path(temporary_name("keyconfig.txt", ended));
+    const std::string key_running = path(temporary_name("keyconfig.txt", running));
+    write(fs::path(key_temp).filename().string(), "left over");
+    write(fs::path(key_running).filename().string(), "left over");
+    remove_leftover_temporaries(path("keyconfig.txt").c_str());
+    EXPECT_FALSE(fs::exists(key_temp));
+    EXPECT_TRUE(fs::exists(key_running));
+}
+
+// The bytes this process has read so far, or -1 where the system does not tell.
+static long long bytes_read_so_far() {
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (!f) return -1;
+    long long n = -1;
+    char key[32];
+    long long v;
+    while (std::fscanf(f, "%31s %lld", key, &v) == 2)
+        if (std::strcmp(key, "rchar:") == 0) n = v;
+    std::fclose(f);
+    return n;
+}
+
+// A gigabyte where a records file should be (sparse: no disk is spent): the reader takes its bound and
+// no more, reads the file as not the game's, and the save keeps it aside without copying it.
+TEST_F(FolderTest, AHugeRecordsFileIsReadOnlyToItsBound) {
+    if (bytes_read_so_far() < 0) GTEST_SKIP() << "no /proc/self/io";
+    const off_t gigabyte = off_t(1) << 30;
+    struct Case {
+        const char* file;
+        std::string start;  // the bytes at the start of the file, NUL bytes after them
+    };
+    const Case cases[] = {{"result.txt", ""}, {"result.txt", result_text(sj("ミカ"), numbered_rows())},
+                          {"ending.txt", ""}, {"ending.txt", "02\r\n" + death_row(Executed, 4, 1, Werewolf) + "\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.start.empty() ? ", all NUL" : ", a good start"));
+        const std::string real = path(c.file);
+        std::error_code e;
+        fs::remove(real, e);
+        fs::remove(real + ".bak", e);
+        const int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, c.start.data(), c.start.size()), ssize_t(c.start.size()));
+        ASSERT_EQ(::ftruncate(fd, gigabyte), 0);
+        ::close(fd);
+        init_records();
+        const bool result = std::strcmp(c.file, "result.txt") == 0;
+        // Asking costs a read of its own, counted once between two asks.
+        const long long first_ask = bytes_read_so_far();
+        const long long asking = bytes_read_so_far() - first_ask;
+        const long long before = bytes_read_so_far();
+        EXPECT_EQ(result ? load_result_file() : load_ending_file(), E_FAIL);
+        const long long taken = bytes_read_so_far() - before - asking;
+        EXPECT_LE(taken, (long long)(records_file_limit) + 1);
+        EXPECT_GT(taken, 0);
+        if (result) {
+            EXPECT_EQ(std::string(player_name), c.start.empty() ? taylor : sj("ミカ"));
+            EXPECT_TRUE(c.start.empty() ? rows_are_zero(0, 15) : rows_are_numbered(0, 15));
+        } else {
+            EXPECT_EQ(last_game_result.winner, c.start.empty() ? WinnerNone : WinnerWerewolves);
+            EXPECT_EQ(death_row_in_use(last_game_result, 0), !c.start.empty());
+        }
+        ASSERT_EQ(result ? save_result_file() : save_ending_file(), S_OK);
+        EXPECT_EQ(fs::file_size(real + ".bak"), uintmax_t(gigabyte));
+        EXPECT_LT(fs::file_size(real), 2000u);
+        fs::remove(real + ".bak", e);
+    }
+}
+
+// A save that fails says which file and why on stderr, one line, and the game goes on.
+TEST_F(FolderTest, AFailedSaveSaysWhichFileAndWhy) {
+    struct Case {
+        const char* what;
+        const char* file;
+        int way;  // 0 a folder at the temporary name, 1 a read-only file (not as root)
+        int32_t (*save)();
+        std::string reason;  // after "<path> could not be saved: "
+    };
+    const std::string own = std::to_string(long(::getpid()));
+    const Case cases[] = {
+        {"result.txt at a game's end", "result.txt", 0, save_result_file,
+         "cannot create " + dir + "/result.txt." + own + ".tmp: Is a directory"},
+        {"ending.txt at a game's end", "ending.txt", 0, save_ending_file,
+         "cannot create " + dir + "/ending.txt." + own + ".tmp: Is a directory"},
+        {"result.txt at a name change", "result.txt", 0, [] { return change_player_name(sj("ユキ").c_str()); },
+         "cannot create " + dir + "/result.txt." + own + ".tmp: Is a directory"},
+        {"a read-only result.txt", "result.txt", 1, save_result_file,
+         "cannot write " + dir + "/result.txt: Permission denied"},
+        {"a read-only ending.txt", "ending.txt", 1, save_ending_file,
+         "cannot write " + dir + "/ending.txt: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.way == 1 && is_root()) continue;
+        std::error_code e;
+        for (const char* f : {"result.txt", "ending.txt"}) fs::remove_all(path(temporary_name(f)), e);
+        fs::remove(path(c.file), e);
+        init_records();
+        ASSERT_EQ(save_result_file(), S_OK);
+        ASSERT_EQ(save_ending_file(), S_OK);
+        const std::string old = read(c.file);
+        if (c.way == 0) block_temporary_file(c.file);
+        if (c.way == 1) ::chmod(path(c.file).c_str(), 0444);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(c.save(), E_FAIL);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, path(c.file) + " could not be saved: " + c.reason + "\n");
+        EXPECT_EQ(read(c.file), old);
+        ::chmod(path(c.file).c_str(), 0644);
+    }
+    // A save that works says nothing.
+    fs::remove_all(path(temporary_name("result.txt")));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(save_result_file(), S_OK);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }

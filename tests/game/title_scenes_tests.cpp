@@ -212,6 +212,59 @@ TEST_F(TitleScenesTest, AMissingResourceEndsTheProgramAfterItsTick) {
     }
 }
 
+// Whoever started the game must see a start that ended on a missing resource: status 1 for each kind,
+// where an orderly quit gives 0.
+TEST_F(TitleScenesTest, AStartEndingOnAMissingResourceExitsWithStatusOne) {
+    struct Case {
+        const char* what;
+        const char* missing;  // from the resource folder; "wav" is the music folder, "font" the font
+        int status;
+    };
+    const Case cases[] = {
+        {"a font sheet", "273.bmp", 1},   {"the portrait sheet", "287.bmp", 1}, {"the backdrop sheet", "286.bmp", 1},
+        {"a sound effect", "130.wav", 1}, {"a spare effect", "284.wav", 1},     {"the music", "wav", 1},
+        {"the font", "font", 1},          {"nothing: Escape answered yes", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (std::strcmp(c.missing, "wav") == 0)
+            unlink("wav");
+        else if (std::strcmp(c.missing, "font") == 0)
+            headless_font_present = false;
+        else if (c.missing[0] != '\0')
+            resources_without(c.missing);
+        if (c.status == 0) {
+            headless_answer_yes = true;
+            input_set_key(KeyEscape, true);
+        }
+        EXPECT_EQ(app_main(), c.status);
+        EXPECT_EQ(headless_counts.messages_shown, c.status);
+        EXPECT_FALSE(backend_window_exists());
+        input_set_key(KeyEscape, false);
+    }
+}
+
+// What saves cut short left beside the three files goes at start, before they are read.
+TEST_F(TitleScenesTest, TheStartRemovesLeftoverTemporaryFiles) {
+    set_records_folder((dir + "/").c_str());
+    const std::string own = std::to_string(long(::getpid()));
+    const std::string gone = "2147483647";  // no process has this id
+    const std::string leftovers[] = {"keyconfig.txt." + gone + ".tmp", "result.txt." + own + ".tmp",
+                                     "ending.txt." + gone + ".tmp"};
+    for (const std::string& name : leftovers) {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("half a save", f);
+        std::fclose(f);
+    }
+    load();
+    for (const std::string& name : leftovers) EXPECT_NE(access(name.c_str(), F_OK), 0) << name;
+    EXPECT_EQ(access("result.txt", F_OK), 0);
+    EXPECT_EQ(access("keyconfig.txt", F_OK), 0);
+}
+
 // ---- PreTitle ---------------------------------------------------------------------------------------
 
 TEST_F(TitleScenesTest, ThePreTitleFadesInThenPlaysTheThemeAndOpensTheTitleMenu) {

@@ -251,6 +251,10 @@ TEST(SdlWindowTest, NoDisplayAndNoDriverAskedForIsAFailedStart) {
         if (had[i]) setenv(names[i], kept[i].c_str(), 1);
     EXPECT_FALSE(started);
     EXPECT_NE(said.find("No display"), std::string::npos) << said;
+    // With the reason: the driver SDL fell back to, what it tried before, and where they looked.
+    EXPECT_NE(said.find("SDL fell back to the "), std::string::npos) << said;
+    EXPECT_NE(said.find(" video driver after trying "), std::string::npos) << said;
+    EXPECT_NE(said.find("DISPLAY=(unset), WAYLAND_DISPLAY=(unset)): "), std::string::npos) << said;
 
     // Asked for by name, the invisible driver is the caller's choice (as every test here makes it).
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -936,6 +936,7 @@ TEST_F(FolderTest, ALinkAtAFilesOwnNameIsNeitherReadNorWrittenThrough) {
         fs::remove(real + ".bak", e);
         ASSERT_EQ(::symlink(target.c_str(), real.c_str()), 0);
         init_records();
+        last_game_result.winner = WinnerNone;  // what an unread ending.txt leaves in memory
         reset_key_mapping();
         if (std::strcmp(c.file, "result.txt") == 0) {
             EXPECT_EQ(load_result_file(), E_FAIL);
@@ -1053,6 +1054,7 @@ TEST_F(FolderTest, AHugeRecordsFileIsReadOnlyToItsBound) {
         ASSERT_EQ(::ftruncate(fd, gigabyte), 0);
         ::close(fd);
         init_records();
+        last_game_result.winner = WinnerNone;
         const bool result = std::strcmp(c.file, "result.txt") == 0;
         // Asking costs a read of its own, counted once between two asks.
         const long long first_ask = bytes_read_so_far();

@@ -60,7 +60,7 @@ void clear_player_states() {
         for (int j = 0; j < 16; ++j) {
             p.trust[j] = p.role_guess[j] = p.verdicts[j] = p.announced_verdicts[j] = p.stance[j] = 0;
             p.black_called_by[j] = p.white_called_by[j] = p.black_announced[j] = 0;
-            p.last_night_target[j] = -1;
+            p.last_night_target[j] = p.told_target[j] = -1;
         }
         p.vote_history[0] = 0;
         for (int d = 1; d < 17; ++d) p.vote_history[d] = -1;
@@ -150,7 +150,7 @@ void add_player(int character) {
         p.trust[j] = 50;
         p.role_guess[j] = p.verdicts[j] = p.announced_verdicts[j] = p.stance[j] = 0;
         p.black_called_by[j] = p.white_called_by[j] = 0;
-        p.last_night_target[j] = -1;
+        p.last_night_target[j] = p.told_target[j] = -1;
     }
     for (int d = 1; d < 17; ++d) p.vote_history[d] = -1;
 

@@ -87,6 +87,7 @@ struct PlayerState {
     int32_t role;
     int32_t claimed_role;  // -1, Seer or Medium
     int32_t last_night_target[16];  // by night index
+    int32_t told_target[16];        // by night index: whom the result told to the village was about, -1 none
     int32_t character;
     int32_t vote;
     int32_t dice;  // -1: not eligible

@@ -14,7 +14,7 @@
 // than fit) shows its latest entries.
 constexpr int first_list_line = 2;
 constexpr int last_list_line = 12;
-constexpr int page_number_column = 9;
+constexpr int page_number_column = 10;
 
 static const char* word(int w) { return window_text(DataPageWords, w); }
 
@@ -53,17 +53,21 @@ static LineParts day_line(int day, const char* what) {
 
 static const char* name_or_nobody(int slot) { return is_player_slot(slot) ? players[slot].name : nullptr; }
 
-// The heading, padded with full-width spaces so that the page number stands at the same column.
+// The heading, then the page number in the normal colour whatever the heading's: padded with
+// full-width spaces so that the number stands at the same column on every page, one space after the
+// longest heading (nine characters).
 static void put_heading(MessageWindow& w, const char* heading, int page, int cls) {
     LineParts l{};
     add(l, heading);
     int columns = int(std::strlen(heading)) / 2;
     for (; columns < page_number_column; ++columns) add(l, word(WordIndent));
+    add(l, "{W");
     add(l, word(WordPageNumber + page));
     put(w, 1, l, cls);
 }
 
-// Page 0: the claimed role and, for a claimant, the target and result it holds for each night.
+// Page 0: the claimed role and, for a claimant, the result it has told of each night. What it holds but
+// has not told is its own: a night never told reads the same for a true and a false claimant.
 static void claims_page(MessageWindow& w, int s) {
     const PlayerState& p = players[s];
     LineParts heading{};
@@ -81,7 +85,7 @@ static void claims_page(MessageWindow& w, int s) {
     const int room = last_list_line - first_list_line;
     const int first = nights > room ? nights - room : 0;
     for (int d = first; d < nights; ++d) {
-        const int t = p.last_night_target[d];
+        const int t = p.told_target[d];
         const char* name = name_or_nobody(t);
         int cls = LineNormal;
         if (name) {
@@ -137,6 +141,9 @@ static void votes_page(MessageWindow& w, int s) {
 
 void build_character_data_window(MessageWindow& w, int subject, int option) {
     place_page(w, 368, 16, 256, float(22 * (last_list_line + 1) + 32));
+    // One pixel narrower than the other windows: the longest heading, a space and the page number
+    // take thirteen columns, and at 18 the last one would touch the frame's inner line.
+    w.glyph_advance = 17;
     // No such player or page: the window stays empty.
     if (!is_player_slot(subject) || !players[subject].in_game || option < 0 || option > 5) return;
 

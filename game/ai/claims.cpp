@@ -26,6 +26,34 @@ int claim_line(int role, int reason) {
     return reason >= 0 && reason < 10 ? lines[reason] : lines[0];
 }
 
+// Last night's target of p: the night before today. There is none on the prologue day, and a stored
+// -1 (or anything that is not a slot) means no result.
+static int last_night_index() { return current_day - 1 >= 0 && current_day - 1 < 16 ? current_day - 1 : -1; }
+
+static int last_night_target_of(int p) {
+    int n = last_night_index();
+    if (n == -1) return -1;
+    int t = players[p].last_night_target[n];
+    return is_player_slot(t) ? t : -1;
+}
+
+// The player executed yesterday, -1 when there is none. The prologue day has no vote, so on day 1
+// nobody has been executed yet, whatever the table holds.
+static int executed_yesterday() {
+    int n = last_night_index();
+    if (n < 1) return -1;
+    int t = executed_by_day[n];
+    return is_player_slot(t) ? t : -1;
+}
+
+// The village has heard p's result of last night, on t: from now on the character list names t on that
+// night. A result held but never told (the medium's reading of the first victim, a seer's nights
+// before its claim) stays p's own.
+static void told(int p, int t) {
+    const int n = last_night_index();
+    if (n != -1) players[p].told_target[n] = t;
+}
+
 // The human's claim, when it has not claimed yet: the line its situation gives, then the record.
 static void human_claim(int p, int role) {
     PlayerState& me = players[p];
@@ -55,6 +83,7 @@ void human_seer_statement(int p, int t, int tag) {
     if (is_player_slot(t)) {
         me.announced_verdicts[t] = me.verdicts[t];
         if (tag == TagSeerBlack) me.black_announced[t] = 1;
+        told(p, t);
         say_about_tagged(p, tag == TagSeerBlack ? 261 : 259, t, result_tag(p, tag), 0, 0);
         update_beliefs_on_seer_result(p, t, me.verdicts[t]);
     }
@@ -70,6 +99,7 @@ void human_medium_statement(int p, int t, int tag) {
         say(p, 47, 0, 0);  // nobody executed yet: no result to give
     } else if (is_player_slot(t)) {
         if (tag == TagMediumBlack) me.black_announced[t] = 1;
+        told(p, t);
         say_about_tagged(p, tag == TagMediumBlack ? 277 : 271, t, result_tag(p, tag), 0, 0);
     }
     if (is_player_slot(t)) update_beliefs_on_medium_result(p, t, me.verdicts[t]);
@@ -84,32 +114,13 @@ int count_black_results_given(int player) {
     return n;
 }
 
-// Last night's target of p: the night before today. There is none on the prologue day, and a stored
-// -1 (or anything that is not a slot) means no result.
-static int last_night_index() { return current_day - 1 >= 0 && current_day - 1 < 16 ? current_day - 1 : -1; }
-
-static int last_night_target_of(int p) {
-    int n = last_night_index();
-    if (n == -1) return -1;
-    int t = players[p].last_night_target[n];
-    return is_player_slot(t) ? t : -1;
-}
-
-// The player executed yesterday, -1 when there is none. The prologue day has no vote, so on day 1
-// nobody has been executed yet, whatever the table holds.
-static int executed_yesterday() {
-    int n = last_night_index();
-    if (n < 1) return -1;
-    int t = executed_by_day[n];
-    return is_player_slot(t) ? t : -1;
-}
-
 // The result line on t, by the speaker's verdict: the seer's Human 259 and Werewolf 261, the
 // medium's 271 and 277; a Werewolf line marks t as announced black; none for no result. Returns the
-// queue slot, -1 when nothing was queued.
+// queue slot, -1 when nothing was queued. A line the full queue drops counts as told all the same.
 static int say_result(int p, int t, int role, int white_tag, int black_tag) {
     PlayerState& me = players[p];
     const bool seer = role == Seer;
+    if (me.verdicts[t] != VerdictNone) told(p, t);
     if (me.verdicts[t] == VerdictHuman) return say_about_tagged(p, seer ? 259 : 271, t, white_tag, 0, 0);
     if (me.verdicts[t] == VerdictWerewolf) {
         me.black_announced[t] = 1;

@@ -3,6 +3,11 @@
 #include <functional>
 #include <random>
 
+#include "data/confirm_actions.hpp"
+#include "game/ai/claims.hpp"
+#include "game/ai/night_choices.hpp"
+#include "game/human_commands.hpp"
+#include "tests/game/village_fixture.hpp"
 #include "tests/ui/ui_fixture.hpp"
 
 namespace {
@@ -60,12 +65,18 @@ protected:
         return message_windows[find_window(CharacterDataWindow, 0)];
     }
 
-    // Lines 1 up to the last one with text, in UTF-8.
+    // Lines 1 up to the last one with text, in UTF-8, as they read: the colour markup taken out (the
+    // colours are checked where the glyphs are drawn).
     static std::vector<std::string> shown(const MessageWindow& w) {
         int last = window_line_count - 1;
         while (last > 0 && w.text[last][0] == '\0') --last;
         std::vector<std::string> out;
-        for (int j = 1; j <= last; ++j) out.push_back(utf8(w.text[j]));
+        for (int j = 1; j <= last; ++j) {
+            std::string line = utf8(w.text[j]);
+            for (size_t k; (k = line.find('{')) != std::string::npos;) line.erase(k, 2);
+            for (size_t k; (k = line.find('}')) != std::string::npos;) line.erase(k, 1);
+            out.push_back(line);
+        }
         return out;
     }
     static std::vector<int> classes(const MessageWindow& w, int lines) {
@@ -124,22 +135,22 @@ TEST_F(CharacterDataTest, PageZeroShowsTheClaimAndTheResultOfEachNightToldSoFar)
         std::vector<int> line_classes;
     };
     const Case cases[] = {
-        {"nothing claimed", -1, 0, -1, 3, 1, {2, 4, 6}, {"役職：村人　　　　１／６"}, {N}},
+        {"nothing claimed", -1, 0, -1, 3, 1, {2, 4, 6}, {"役職：村人　　　　　１／６"}, {N}},
         {"a seer before today's report", Seer, 0, -1, 3, 0, {2, 4, 6},
-         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
+         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
         {"a seer after today's report", Seer, 0, -1, 3, 1, {2, 4, 6},
-         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "キヨシ")},
+         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "キヨシ")},
          {N, N, BA, WA, WD}},
         {"a dead medium: the nights before its death", Medium, 1, 2, 4, 1, {2, 4, 6, 5},
-         {"役職：霊能者　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
+         {"役職：霊能者　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
         {"a dead seer whose last result was not told", Seer, 1, 3, 5, 0, {2, 4, 5},
-         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "カオル")},
+         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "カオル")},
          {N, N, BA, WA, BD}},
         {"a night without a target", Seer, 0, -1, 3, 1, {2, -1, 5},
-         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "なし"), day_line(4, "カオル")},
+         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "なし"), day_line(4, "カオル")},
          {N, N, BA, N, BD}},
-        {"a claim on day 0", Seer, 0, -1, 0, 1, {}, {"役職：占い師　　　１／６", "履歴："}, {N, N}},
-        {"day 1, before the report", Medium, 0, -1, 1, 0, {2}, {"役職：霊能者　　　１／６", "履歴："}, {N, N}},
+        {"a claim on day 0", Seer, 0, -1, 0, 1, {}, {"役職：占い師　　　　１／６", "履歴："}, {N, N}},
+        {"day 1, before the report", Medium, 0, -1, 1, 0, {2}, {"役職：霊能者　　　　１／６", "履歴："}, {N, N}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,10 +162,47 @@ TEST_F(CharacterDataTest, PageZeroShowsTheClaimAndTheResultOfEachNightToldSoFar)
         p.death_day = c.death_day;
         current_day = c.day;
         reported_today[s] = c.reported;
-        for (size_t d = 0; d < c.targets.size(); ++d) p.last_night_target[d] = c.targets[d];
+        for (size_t d = 0; d < c.targets.size(); ++d) p.told_target[d] = c.targets[d];
         const MessageWindow& w = open_data(s, 0);
         EXPECT_EQ(shown(w), c.lines);
         EXPECT_EQ(classes(w, int(c.line_classes.size())), c.line_classes);
+    }
+}
+
+// The page number closes the heading line in the normal colour, whatever the heading's: at one column
+// on every page, at least one space after the heading (the longest has nine characters), and with its
+// shadow clear of the frame's inner line, 9 pixels inside the window's right edge.
+TEST_F(CharacterDataTest, ThePageNumberStandsApartFromTheHeadingInTheNormalColour) {
+    const uint32_t normal = argb(223, 251, 251, 255), cyan = argb(223, 63, 191, 255), pink = argb(223, 255, 127, 191);
+    struct Case {
+        int page, heading_columns;
+        uint32_t heading_colour;
+    };
+    const Case cases[] = {
+        {0, 5, normal}, {1, 7, cyan}, {2, 6, pink}, {3, 9, cyan}, {4, 9, pink}, {5, 7, normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const MessageWindow& w = open_data(s, c.page);
+        draw();
+        int first = 0;
+        while (first < headless_quad_count && headless_quads[first].texture != kana_font_sheet.texture &&
+               headless_quads[first].texture != kanji_font_sheet.texture)
+            ++first;
+        const float left = w.pos[0] + w.text_origin[0], heading_y = w.pos[1] + w.text_origin[1] + 22;
+        std::vector<DrawnGlyph> line;
+        for (const DrawnGlyph& g : glyphs(first))
+            if (g.y == heading_y) line.push_back(g);
+        ASSERT_EQ(line.size(), 13u);  // the heading, the spaces after it and "Ｎ／６"
+        for (int k = 0; k < 13; ++k) {
+            EXPECT_EQ(line[k].x, left + float(k * w.glyph_advance)) << k;
+            EXPECT_TRUE(line[k].shadowed) << k;
+            const bool space = k >= c.heading_columns && k < 10;
+            if (space) EXPECT_EQ(line[k].texture, kanji_font_sheet.texture) << k;
+            if (space) EXPECT_EQ(line[k].cell, 0) << k;  // "　"
+            if (!space) EXPECT_EQ(line[k].argb, k < 10 ? c.heading_colour : normal) << k;
+        }
+        EXPECT_LE(line[12].x + line[12].size + 1, w.pos[0] + w.size[0] - 9);
     }
 }
 
@@ -164,8 +212,8 @@ TEST_F(CharacterDataTest, ALongHistoryShowsItsLatestNightsAndVotes) {
     p.claimed_role = Seer;
     current_day = 13;
     reported_today[s] = 1;
-    for (int d = 0; d < 13; ++d) p.last_night_target[d] = 2 + d % 4;
-    std::vector<std::string> expected = {"役職：占い師　　　１／６", "履歴："};
+    for (int d = 0; d < 13; ++d) p.told_target[d] = 2 + d % 4;
+    std::vector<std::string> expected = {"役職：占い師　　　　１／６", "履歴："};
     for (int d = 3; d < 13; ++d) expected.push_back(day_line(d + 2, name_of(2 + d % 4).c_str()));
     EXPECT_EQ(shown(open_data(s, 0)), expected);
 
@@ -175,7 +223,7 @@ TEST_F(CharacterDataTest, ALongHistoryShowsItsLatestNightsAndVotes) {
     p.death_cause = Executed;
     current_day = 16;
     for (int k = 1; k <= 14; ++k) p.vote_history[k + 1] = 2 + k % 5;
-    expected = {"投票、その他：　　６／６"};
+    expected = {"投票、その他：　　　６／６"};
     for (int k = 5; k <= 14; ++k) expected.push_back(day_line(k + 1, name_of(2 + k % 5).c_str()));
     expected.push_back(day_line(16, "処刑された。"));
     EXPECT_EQ(shown(open_data(s, 5)), expected);
@@ -185,7 +233,7 @@ TEST_F(CharacterDataTest, ALongHistoryShowsItsLatestNightsAndVotes) {
     p.death_day = -1;
     p.death_cause = -1;
     current_day = 15;
-    expected = {"投票、その他：　　６／６"};
+    expected = {"投票、その他：　　　６／６"};
     for (int k = 4; k <= 14; ++k) expected.push_back(day_line(k + 1, name_of(2 + k % 5).c_str()));
     EXPECT_EQ(shown(open_data(s, 5)), expected);
 }
@@ -198,13 +246,13 @@ TEST_F(CharacterDataTest, PagesOneToFourListThePlayersInSlotOrder) {
         std::function<void(int other, bool on)> mark;
     };
     const Case cases[] = {
-        {1, "信用している：　　２／６", WA, [](int o, bool on) { players[s].stance[o] = on ? StanceTrust : StanceDoubt; }},
-        {2, "疑っている：　　　３／６", BA, [](int o, bool on) { players[s].stance[o] = on ? StanceDoubt : StanceTrust; }},
-        {3, "村人判定を受けた：４／６", WA, [](int o, bool on) {
+        {1, "信用している：　　　２／６", WA, [](int o, bool on) { players[s].stance[o] = on ? StanceTrust : StanceDoubt; }},
+        {2, "疑っている：　　　　３／６", BA, [](int o, bool on) { players[s].stance[o] = on ? StanceDoubt : StanceTrust; }},
+        {3, "村人判定を受けた：　４／６", WA, [](int o, bool on) {
              players[s].white_called_by[o] = on;
              players[s].black_called_by[o] = !on;
          }},
-        {4, "人狼判定を受けた：５／６", BA, [](int o, bool on) {
+        {4, "人狼判定を受けた：　５／６", BA, [](int o, bool on) {
              players[s].black_called_by[o] = on;
              players[s].white_called_by[o] = !on;
          }},
@@ -241,7 +289,7 @@ TEST_F(CharacterDataTest, PageFiveShowsTheVoteOfEachDayAndHowTheCharacterDied) {
         std::vector<int> votes;  // the votes of days 1, 2, ..
         std::vector<std::string> lines;
     };
-    const char* const heading = "投票、その他：　　６／６";
+    const char* const heading = "投票、その他：　　　６／６";
     const Case cases[] = {
         {"alive on day 1", 0, -1, -1, 1, {4}, {heading}},
         {"alive on day 3", 0, -1, -1, 3, {4, 5, 6}, {heading, day_line(2, "オサム"), day_line(3, "カオル")}},
@@ -281,7 +329,7 @@ TEST_F(CharacterDataTest, TwelveByteNamesStandWholeOnEveryPage) {
     p.death_day = 14;
     p.death_cause = Attacked;
     current_day = 15;
-    for (int d = 0; d < 14; ++d) p.last_night_target[d] = 11;
+    for (int d = 0; d < 14; ++d) p.told_target[d] = 11;
     for (int k = 1; k <= 13; ++k) p.vote_history[k + 1] = 10;
     p.stance[9] = StanceTrust;
     EXPECT_EQ(utf8(open_data(s, 0).text[0]), "ＧＨＩＪＫＬのデータ");
@@ -304,7 +352,7 @@ TEST_F(CharacterDataTest, OverlongNamesAreCutAtACharacterBoundaryToTheirCell) {
         p.claimed_role = Medium;
         current_day = 3;
         reported_today[s] = 1;
-        p.last_night_target[0] = 4;
+        p.told_target[0] = 4;
         p.stance[4] = StanceTrust;
         p.vote_history[2] = 4;
 
@@ -352,7 +400,7 @@ TEST_F(CharacterDataTest, EveryComposedLineFitsItsCellWithItsCharactersWhole) {
         current_day = p.dead ? p.death_day + 1 : int(rng() % 16);
         reported_today[subject] = int(rng() % 2);
         for (int k = 0; k < 16; ++k) {
-            p.last_night_target[k] = int(rng() % 13) - 1;
+            p.told_target[k] = int(rng() % 13) - 1;
             p.verdicts[k] = int(rng() % 3) - 1;
             p.stance[k] = int(rng() % 3) - 1;
             p.white_called_by[k] = int(rng() % 2);
@@ -369,5 +417,237 @@ TEST_F(CharacterDataTest, EveryComposedLineFitsItsCellWithItsCharactersWhole) {
         open_menu(CharacterList, 1, subject, 0);
         const MessageWindow& list = message_windows[find_window(MenuWindow, CharacterList)];
         for (int j = 0; j < 12; ++j) ASSERT_TRUE(whole_characters(list.text[j])) << "round " << round << " list " << j;
+    }
+}
+
+// ---- What the village has heard --------------------------------------------------------------------
+
+namespace {
+
+// A claimant: its slot, the day it comes out, and whether the human plays it through its menus.
+struct Claimant {
+    int slot, claim_day;
+    bool human;
+};
+
+// What a claimant has said of one night: the player it named and whether it called it a werewolf.
+struct Said {
+    int target = -1;
+    bool black = false;
+};
+
+const std::vector<int> computer_roles = {FirstVictim, Seer,     Medium,   Hunter,   Werewolf, Werewolf,
+                                         Madman,      Villager, Villager, Villager, Villager, Villager};
+const std::vector<int> human_seer = {Seer,   FirstVictim, Medium,   Hunter,   Werewolf, Werewolf,
+                                     Madman, Villager,    Villager, Villager, Villager, Villager};
+const std::vector<int> human_medium = {Medium, Seer,     FirstVictim, Hunter,   Werewolf, Werewolf,
+                                       Madman, Villager, Villager,    Villager, Villager, Villager};
+const std::vector<int> human_madman = {Madman,      Seer,     Medium,   Hunter,   Werewolf, Werewolf,
+                                       FirstVictim, Villager, Villager, Villager, Villager, Villager};
+
+// Executed on day 1, 2, ..: never a claimant; 5 is a werewolf, so that a true medium calls one black.
+constexpr int executions[6] = {-1, 7, 8, 5, 9, 10};
+constexpr int last_day = 5;
+
+}  // namespace
+
+// A true and a false claimant of one role, played day by day through the claim and report rules and
+// the real night abilities (the human's through its menus): on every day, before and after the
+// reports, each one's history page names exactly the results it has said, so the two pages differ
+// only in what each has said. A result held but never told (the true medium's reading of the first
+// victim, a true seer's nights before its claim) must not show.
+class ToldResultsTest : public VillageTest {
+protected:
+    Said said[16][16] = {};  // by slot and night
+
+    static std::string text(const char* sjis) {
+        char out[1024];
+        sjis_to_utf8(sjis, out, sizeof out);
+        std::string line = out;
+        for (size_t k; (k = line.find('{')) != std::string::npos;) line.erase(k, 2);
+        return line;
+    }
+    static std::string name_of(int slot) { return text(players[slot].name); }
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& l : lines) out += l + " / ";
+        return out;
+    }
+
+    // The human's choices as its menus leave them open, then the question answered yes or OK.
+    static void pick(int target, int action) { open_menu(CharacterList, 1, target, action); }
+    static void pick_verdict(int verdict, int action) {
+        open_menu(VerdictMenu, 1, verdict == VerdictHuman ? 0 : 1, action);
+    }
+    static void yes(int action) {
+        open_system_message(11, no_speaker, -1, -1, action);
+        open_menu(YesNo, 1, 0, action);
+        confirm_player_action(find_window(MenuWindow, YesNo));
+    }
+    static void ok_on_screen() { confirm_result_action(find_window(MenuWindow, OkPrompt)); }
+
+    // The claimant's turn in the reports: its claim on its day, its result on the days after.
+    void turn(const Claimant& c, int role) {
+        const int p = c.slot, day = current_day;
+        if (day < c.claim_day) return;
+        talk_queue_clear();
+        if (!c.human) {
+            if (day > c.claim_day) {
+                announce_result(p);
+            } else {
+                if (role == Seer) claim_seer(p);
+                if (role == Medium) claim_medium(p);
+                a_f[p] = reported_today[p] = 1;
+            }
+        } else if (role == Seer) {
+            // The true seer tells its own divination of last night.
+            const int t = players[p].last_night_target[day - 1];
+            pick(t, ActionSeerStatement);
+            pick_verdict(players[p].verdicts[t], ActionSeerStatement);
+            yes(ActionSeerStatement);
+        } else if (day <= 1) {
+            yes(ActionMediumStatement);  // nobody executed yet: no result to state
+        } else {
+            // The true medium tells its reading; a false one calls yesterday's executed a werewolf.
+            const int t = executed_by_day[day - 1];
+            pick(t, ActionMediumStatement);
+            pick_verdict(players[p].role == Medium ? players[p].verdicts[t] : VerdictWerewolf, ActionMediumStatement);
+            yes(ActionMediumStatement);
+        }
+        for (const QueuedLine& l : queued_lines()) {
+            if (l.owner != p) continue;
+            if (l.talk_id == 259 || l.talk_id == 271) said[p][day - 1] = {l.tx, false};
+            if (l.talk_id == 261 || l.talk_id == 277) said[p][day - 1] = {l.tx, true};
+        }
+        talk_queue_clear();
+        close_all_windows();
+    }
+
+    // The true claimant's ability in the night of today.
+    static void night(const Claimant& c, int role) {
+        game_phase = Night;
+        const int p = c.slot, n = current_day;
+        if (!c.human) {
+            if (role == Seer) ai_divine();
+            if (role == Medium) ai_spirit_read();
+        } else if (role == Seer) {
+            int t = 1;
+            while (t < character_count && (!player_is_alive(t) || players[p].verdicts[t] != VerdictNone)) ++t;
+            pick(t, ActionDivine);
+            yes(ActionDivine);
+            ok_on_screen();
+        } else if (n >= 1) {
+            open_menu(OkPrompt, 1, 0, ActionMediumReading);
+            ok_on_screen();
+            ok_on_screen();
+        }
+        close_all_windows();
+    }
+
+    // Page 0 as the village has heard the claimant.
+    std::vector<std::string> heard_page(int p, std::vector<int>& classes) const {
+        const int claimed = players[p].claimed_role;
+        std::vector<std::string> lines = {claimed == Seer     ? "役職：占い師　　　　１／６"
+                                          : claimed == Medium ? "役職：霊能者　　　　１／６"
+                                                              : "役職：村人　　　　　１／６"};
+        classes = {LineNormal};
+        if (claimed == -1) return lines;
+        lines.push_back("履歴：");
+        classes.push_back(LineNormal);
+        const int nights = current_day - (reported_today[p] ? 0 : 1);
+        for (int n = 0; n < nights; ++n) {
+            const Said& w = said[p][n];
+            const std::string day = "　" + std::to_string(n + 2) + "日目：";
+            lines.push_back(day + (w.target == -1 ? "なし" : name_of(w.target)));
+            const bool dead = w.target != -1 && players[w.target].dead;
+            classes.push_back(w.target == -1 ? LineNormal
+                              : w.black      ? (dead ? LineBlackDead : LineBlackAlive)
+                                             : (dead ? LineWhiteDead : LineWhiteAlive));
+        }
+        return lines;
+    }
+
+    void expect_pages_tell_what_was_said(const Claimant& genuine, const Claimant& fake, const char* when) {
+        for (const Claimant* c : {&genuine, &fake}) {
+            SCOPED_TRACE(std::string(c == &genuine ? "the true claimant, " : "the false claimant, ") + when +
+                         ", day " + std::to_string(current_day));
+            std::vector<int> classes;
+            const std::vector<std::string> expected = heard_page(c->slot, classes);
+            close_all_windows();
+            open_page(CharacterDataWindow, c->slot, 0);
+            const MessageWindow& w = message_windows[find_window(CharacterDataWindow, 0)];
+            std::vector<std::string> lines;
+            std::vector<int> shown_classes;
+            for (int j = 1; j < window_line_count; ++j) {
+                if (w.text[j][0] == '\0') continue;
+                lines.push_back(text(w.text[j]));
+                shown_classes.push_back(j < window_class_count ? w.line_colour_class[j] : LineNormal);
+            }
+            EXPECT_EQ(lines, expected) << joined(lines) << "\n  heard: " << joined(expected);
+            EXPECT_EQ(shown_classes, classes) << joined(lines);
+            close_all_windows();
+        }
+    }
+};
+
+TEST_F(ToldResultsTest, TwoClaimantsPagesDifferOnlyInWhatEachHasSaid) {
+    struct Case {
+        const char* what;
+        const std::vector<int>& roles;
+        int role;
+        Claimant genuine, fake;
+    };
+    const Case cases[] = {
+        {"a true and a false medium, out on day 1", computer_roles, Medium, {2, 1, false}, {6, 1, false}},
+        {"a true medium out on day 1, a false one on day 3", computer_roles, Medium, {2, 1, false}, {4, 3, false}},
+        {"a false medium out on day 2, the true one on day 4", computer_roles, Medium, {2, 4, false}, {6, 2, false}},
+        {"a true and a false seer, out on day 3", computer_roles, Seer, {1, 3, false}, {6, 3, false}},
+        {"a false seer out on day 2, the true one on day 4", computer_roles, Seer, {1, 4, false}, {4, 2, false}},
+        {"the human as the true seer, out on day 2", human_seer, Seer, {0, 2, true}, {6, 2, false}},
+        {"the human as the true medium, out on day 1", human_medium, Medium, {0, 1, true}, {6, 1, false}},
+        {"the human as a false medium, out on day 1", human_madman, Medium, {2, 1, false}, {0, 1, true}},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            deal(seed, Arcade, Villager);
+            seat(c.roles);
+            current_scene = Game;
+            for (auto& row : said)
+                for (Said& w : row) w = Said{};
+            const int victim = slot_by_role(FirstVictim, 0);
+            for (int day = 0; day <= last_day; ++day) {
+                current_day = day;
+                game_phase = Daytime;
+                theme = ThemeReports;
+                for (int32_t& r : reported_today) r = 0;
+                if (day >= 1) {
+                    expect_pages_tell_what_was_said(c.genuine, c.fake, "before the reports");
+                    turn(c.genuine, c.role);
+                    turn(c.fake, c.role);
+                    expect_pages_tell_what_was_said(c.genuine, c.fake, "after the reports");
+                }
+                if (executions[day] != -1) {
+                    PlayerState& x = players[executions[day]];
+                    x.dead = 1;
+                    x.death_day = day;
+                    x.death_cause = Executed;
+                    executed_by_day[day] = executions[day];
+                }
+                night(c.genuine, c.role);
+                if (day == 0) {
+                    players[victim].dead = 1;
+                    players[victim].death_day = 0;
+                    players[victim].death_cause = Attacked;
+                }
+            }
+            // Both have told results by the last day: the test saw the claims happen.
+            for (const Claimant* k : {&c.genuine, &c.fake}) {
+                EXPECT_EQ(players[k->slot].claimed_role, c.role);
+                bool any = false;
+                for (const Said& w : said[k->slot]) any = any || w.target != -1;
+                EXPECT_TRUE(any) << "slot " << k->slot;
+            }
+        }
     }
 }

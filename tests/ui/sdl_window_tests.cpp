@@ -224,3 +224,26 @@ TEST_F(SdlWindowTest, ATalkLineOverTheBackdropWithPortraits) {
     EXPECT_EQ(x_of(6), 320);
     EXPECT_EQ(x_of(3), 192);
 }
+
+// The heading line of the character data window runs furthest right, to its page number: on every
+// page the frame beside it shows as it does beside an empty line, with no glyph or shadow over it.
+TEST_F(SdlWindowTest, TheDataPageNumberStandsClearOfTheFrame) {
+    load_sheets();
+    game_srand(7);
+    new_game();
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        close_all_windows();
+        open_page(CharacterDataWindow, 2, page);
+        begin_frame(0, 0, 0);
+        draw_message_windows();
+        end_and_capture(("_" + std::to_string(page)).c_str());
+        // Line 1 stands at y 54..76; line 11 at 274..296 is empty on a fresh game's pages.
+        int differing = 0;
+        for (int x = 612; x < 624; ++x)
+            for (int dy = 0; dy < 23; ++dy) differing += pixel(x, 54 + dy) != pixel(x, 274 + dy);
+        EXPECT_EQ(differing, 0);
+        // The page number itself is drawn, lit, just left of that band.
+        EXPECT_GT(count_lit(560, 54, 612, 77), 40);
+    }
+}

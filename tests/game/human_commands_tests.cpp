@@ -15,17 +15,6 @@
 
 namespace {
 
-// Layouts with the human in slot 0; the werewolves are 4 and 5 unless the human is one.
-const std::vector<int> human_seer = {Seer,     FirstVictim, Medium,   Hunter,   Werewolf, Werewolf,
-                                     Madman,   Villager,    Villager, Villager, Villager, Villager};
-const std::vector<int> human_medium = {Medium,   Seer,     FirstVictim, Hunter,   Werewolf, Werewolf,
-                                       Madman,   Villager, Villager,    Villager, Villager, Villager};
-const std::vector<int> human_hunter = {Hunter,   Seer,     Medium,   FirstVictim, Werewolf, Werewolf,
-                                       Madman,   Villager, Villager, Villager,    Villager, Villager};
-// The human's partner is slot 4.
-const std::vector<int> human_werewolf = {Werewolf, Seer,     Medium,   Hunter,   Werewolf, FirstVictim,
-                                         Madman,   Villager, Villager, Villager, Villager,    Villager};
-
 constexpr int partner = 4;
 
 int open_window_count() {
@@ -89,18 +78,6 @@ protected:
         seat(layout);
     }
 
-    // The choices the menus keep open up to the question.
-    static void pick(int target, int action) { open_menu(CharacterList, 1, target, action); }
-    static void pick_verdict(int verdict, int action) {
-        open_menu(VerdictMenu, 1, verdict == VerdictHuman ? 0 : 1, action);
-    }
-    // The question and its yes/no; returns the slot of the yes/no.
-    static int ask(int action) {
-        open_system_message(11, no_speaker, -1, -1, action);
-        open_menu(YesNo, 1, 0, action);
-        return find_window(MenuWindow, YesNo);
-    }
-    static void yes(int action) { confirm_player_action(ask(action)); }
     static void no(int action) { decline_player_action(ask(action)); }
     // OK on the prompt on screen; it must carry the action.
     static void ok_on_screen(int action) {

@@ -36,6 +36,21 @@ inline void print_to(const QueuedLine& l, std::ostream* os) {
     *os << "{" << l.talk_id << ", " << l.owner << ", " << l.tx << ", " << l.prpty << "}";
 }
 
+// Role layouts by slot. The standard one has 0 victim, 1 seer, 2 medium, 3 hunter, 4 and 5 werewolves,
+// 6 madman, 7..11 villagers; the others put the human's role in slot 0, the werewolves 4 and 5 unless
+// the human is one.
+inline const std::vector<int> standard_layout = {FirstVictim, Seer,     Medium,   Hunter,   Werewolf, Werewolf,
+                                                 Madman,      Villager, Villager, Villager, Villager, Villager};
+inline const std::vector<int> human_seer = {Seer,   FirstVictim, Medium,   Hunter,   Werewolf, Werewolf,
+                                            Madman, Villager,    Villager, Villager, Villager, Villager};
+inline const std::vector<int> human_medium = {Medium, Seer,     FirstVictim, Hunter,   Werewolf, Werewolf,
+                                              Madman, Villager, Villager,    Villager, Villager, Villager};
+inline const std::vector<int> human_hunter = {Hunter, Seer,     Medium,   FirstVictim, Werewolf, Werewolf,
+                                              Madman, Villager, Villager, Villager,    Villager, Villager};
+// The human's partner is slot 4.
+inline const std::vector<int> human_werewolf = {Werewolf, Seer,     Medium,   Hunter,   Werewolf, FirstVictim,
+                                                Madman,   Villager, Villager, Villager, Villager, Villager};
+
 class VillageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,11 +92,20 @@ protected:
         }
     }
 
-    // Slot 0 victim, 1 seer, 2 medium, 3 hunter, 4 and 5 werewolves, 6 madman, 7..11 villagers.
-    static void seat_standard() {
-        seat({FirstVictim, Seer, Medium, Hunter, Werewolf, Werewolf, Madman, Villager, Villager, Villager,
-              Villager, Villager});
-    }
+    static void seat_standard() { seat(standard_layout); }
 
     static void kill(int slot) { players[slot].dead = 1; }
+
+    // The human's commands as its menus reach them: the choices kept open up to the question.
+    static void pick(int target, int action) { open_menu(CharacterList, 1, target, action); }
+    static void pick_verdict(int verdict, int action) {
+        open_menu(VerdictMenu, 1, verdict == VerdictHuman ? 0 : 1, action);
+    }
+    // The question and its yes/no; returns the slot of the yes/no.
+    static int ask(int action) {
+        open_system_message(11, no_speaker, -1, -1, action);
+        open_menu(YesNo, 1, 0, action);
+        return find_window(MenuWindow, YesNo);
+    }
+    static void yes(int action) { confirm_player_action(ask(action)); }
 };

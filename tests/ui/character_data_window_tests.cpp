@@ -436,12 +436,7 @@ struct Said {
     bool black = false;
 };
 
-const std::vector<int> computer_roles = {FirstVictim, Seer,     Medium,   Hunter,   Werewolf, Werewolf,
-                                         Madman,      Villager, Villager, Villager, Villager, Villager};
-const std::vector<int> human_seer = {Seer,   FirstVictim, Medium,   Hunter,   Werewolf, Werewolf,
-                                     Madman, Villager,    Villager, Villager, Villager, Villager};
-const std::vector<int> human_medium = {Medium, Seer,     FirstVictim, Hunter,   Werewolf, Werewolf,
-                                       Madman, Villager, Villager,    Villager, Villager, Villager};
+// The human as the madman, the first-day victim in its place.
 const std::vector<int> human_madman = {Madman,      Seer,     Medium,   Hunter,   Werewolf, Werewolf,
                                        FirstVictim, Villager, Villager, Villager, Villager, Villager};
 
@@ -474,16 +469,7 @@ protected:
         return out;
     }
 
-    // The human's choices as its menus leave them open, then the question answered yes or OK.
-    static void pick(int target, int action) { open_menu(CharacterList, 1, target, action); }
-    static void pick_verdict(int verdict, int action) {
-        open_menu(VerdictMenu, 1, verdict == VerdictHuman ? 0 : 1, action);
-    }
-    static void yes(int action) {
-        open_system_message(11, no_speaker, -1, -1, action);
-        open_menu(YesNo, 1, 0, action);
-        confirm_player_action(find_window(MenuWindow, YesNo));
-    }
+    // The OK of the result the human's command shows.
     static void ok_on_screen() { confirm_result_action(find_window(MenuWindow, OkPrompt)); }
 
     // The claimant's turn in the reports: its claim on its day, its result on the days after.
@@ -598,11 +584,11 @@ TEST_F(ToldResultsTest, TwoClaimantsPagesDifferOnlyInWhatEachHasSaid) {
         Claimant genuine, fake;
     };
     const Case cases[] = {
-        {"a true and a false medium, out on day 1", computer_roles, Medium, {2, 1, false}, {6, 1, false}},
-        {"a true medium out on day 1, a false one on day 3", computer_roles, Medium, {2, 1, false}, {4, 3, false}},
-        {"a false medium out on day 2, the true one on day 4", computer_roles, Medium, {2, 4, false}, {6, 2, false}},
-        {"a true and a false seer, out on day 3", computer_roles, Seer, {1, 3, false}, {6, 3, false}},
-        {"a false seer out on day 2, the true one on day 4", computer_roles, Seer, {1, 4, false}, {4, 2, false}},
+        {"a true and a false medium, out on day 1", standard_layout, Medium, {2, 1, false}, {6, 1, false}},
+        {"a true medium out on day 1, a false one on day 3", standard_layout, Medium, {2, 1, false}, {4, 3, false}},
+        {"a false medium out on day 2, the true one on day 4", standard_layout, Medium, {2, 4, false}, {6, 2, false}},
+        {"a true and a false seer, out on day 3", standard_layout, Seer, {1, 3, false}, {6, 3, false}},
+        {"a false seer out on day 2, the true one on day 4", standard_layout, Seer, {1, 4, false}, {4, 2, false}},
         {"the human as the true seer, out on day 2", human_seer, Seer, {0, 2, true}, {6, 2, false}},
         {"the human as the true medium, out on day 1", human_medium, Medium, {0, 1, true}, {6, 1, false}},
         {"the human as a false medium, out on day 1", human_madman, Medium, {2, 1, false}, {0, 1, true}},

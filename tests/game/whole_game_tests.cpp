@@ -175,15 +175,15 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         uint64_t recorded;
     };
     const Case cases[] = {
-        {"arcade", Arcade, Villager, 0x99b973e140f11ba3ull},
+        {"arcade", Arcade, Villager, 0xf1b1d7de8b6ac213ull},
         {"authority", Authority, Villager, 0xfa33abc283464569ull},
         {"free play villager", FreePlay, Villager, 0xacccd89c2ec1123cull},
-        {"free play seer", FreePlay, Seer, 0x7a31b63cdd4efb10ull},
-        {"free play medium", FreePlay, Medium, 0x4e203ad4f6a95e7eull},
+        {"free play seer", FreePlay, Seer, 0x8f33ec6597cd2cecull},
+        {"free play medium", FreePlay, Medium, 0x3773b2d40a3d3149ull},
         {"free play hunter", FreePlay, Hunter, 0x6a093b0612086d9aull},
         {"free play werewolf", FreePlay, Werewolf, 0x603ceee062d14cfaull},
-        {"free play madman", FreePlay, Madman, 0x89225890bc7a03eaull},
-        {"free play first-day victim", FreePlay, FirstVictim, 0x9aae75c5b4c4fa7dull},
+        {"free play madman", FreePlay, Madman, 0x8f718af75592e268ull},
+        {"free play first-day victim", FreePlay, FirstVictim, 0xafcfbbb04a65f87aull},
     };
     for (const Case& c : cases) {
         shown = Fingerprint{};

@@ -13,6 +13,7 @@
 #include "platform/sound.hpp"
 #include "platform/status.hpp"
 #include "platform/sprite.hpp"
+#include "ui/quit_question.hpp"
 #include "ui/stage.hpp"
 
 SceneUpdate scene_table[6];
@@ -20,8 +21,9 @@ uint8_t current_scene = Loading;
 uint8_t previous_scene = 0xFF;
 uint32_t last_tick_time = 0;
 uint32_t tick_remainder = 0;
+int32_t quit_question_wanted = 0;
 
-PlatformHooks platform_hooks = {nullptr, nullptr, nullptr};
+PlatformHooks platform_hooks = {nullptr, nullptr};
 
 static bool resource_failed = false;
 
@@ -31,9 +33,6 @@ bool platform_window_active() {
     return platform_hooks.window_active ? platform_hooks.window_active() : backend_window_active();
 }
 
-bool platform_ask_yes_no(const char* text, const char* caption) {
-    return platform_hooks.ask_yes_no ? platform_hooks.ask_yes_no(text, caption) : backend_ask_yes_no(text, caption);
-}
 
 void init_globals() {
     game_srand(uint32_t(std::time(nullptr)));
@@ -43,6 +42,10 @@ void init_globals() {
     resource_failed = false;
     last_tick_time = 0;
     tick_remainder = 0;
+    quit_question_wanted = 0;
+    close_quit_question();
+    escape_now = 0;
+    escape_prev = 0;
     scene_table[Loading] = loading_update;
     scene_table[Title] = title_update;
     scene_table[PreTitle] = pretitle_update;
@@ -70,7 +73,9 @@ int32_t init_platform() {
     }
     if (init_audio() < 0) return E_FAIL;
     if (load_texture_resource(101, &drawbox_texture) < 0) {
-        backend_show_message(text_drawbox_missing, "drawbox");
+        char line[640];
+        std::snprintf(line, sizeof line, "drawbox (%s101.bmp) was not found", backend_resource_dir());
+        backend_show_message(text_drawbox_missing, "drawbox", line);
         return E_FAIL;
     }
     return S_OK;
@@ -86,6 +91,34 @@ void shutdown_platform() {
     release_device();
 }
 
+// Escape's question, asked in the game's window. While it is open the scene's tick does not run (its
+// logic, its fades, its windows' typewriters all wait) and its last picture stays on screen, dimmed,
+// beneath the question. True when the question took the tick.
+static bool run_quit_question() {
+    if (!quit_question_open) {
+        if (escape_pressed()) quit_question_wanted = 1;
+        // Once the program is ending there is nothing to ask.
+        if (current_scene == Exit) quit_question_wanted = 0;
+        // Before the window font is loaded (the first tick of Loading) the question waits for it: the
+        // game does not end on one key unasked, and the font is there a tick later.
+        if (!quit_question_wanted || !quit_question_can_open()) return false;
+        quit_question_wanted = 0;
+        hold_frame();
+        open_quit_question();
+    } else {
+        const int32_t answer = quit_question_input();
+        // The Exit scene runs in this very tick, in place of the scene that was waiting.
+        if (answer == QuitYes) {
+            set_scene(Exit);
+            return false;
+        }
+    }
+    begin_held_frame();
+    draw_quit_question();  // nothing once answered いいえ: the picture as the scene left it
+    end_frame();
+    return true;
+}
+
 int32_t run_frame_tick() {
     const uint32_t now = platform_clock();
     const uint32_t units = (now - last_tick_time) * 3u + tick_remainder;
@@ -98,7 +131,10 @@ int32_t run_frame_tick() {
         // A press seen on the last active tick must not repeat on every tick the window is away.
         buttons_prev = 0;
         buttons_now = 0;
+        escape_prev = 0;
+        escape_now = 0;
     }
+    if (run_quit_question()) return S_OK;
     if (scene_table[current_scene]() < 0) return E_FAIL;
     return S_OK;
 }

@@ -13,6 +13,8 @@ extern uint8_t current_scene;
 extern uint8_t previous_scene;
 extern uint32_t last_tick_time;
 extern uint32_t tick_remainder;
+// Escape was pressed and the quit question is to open as soon as it can be drawn.
+extern int32_t quit_question_wanted;
 
 void init_globals();
 int32_t init_platform();
@@ -35,14 +37,12 @@ int app_main();
 // The wait that keeps the idle loop off the processor: milliseconds until the next tick is due.
 uint32_t ms_until_next_tick(uint32_t now);
 
-// Outside facts that tests replace: the millisecond clock, "is our window the active one" and the
-// answer to a modal yes/no question. Null entries use the backend.
+// Outside facts that tests replace: the millisecond clock and "is our window the active one". Null
+// entries use the backend.
 struct PlatformHooks {
     uint32_t (*clock)();
     bool (*window_active)();
-    bool (*ask_yes_no)(const char* text_sjis, const char* caption_sjis);
 };
 extern PlatformHooks platform_hooks;
 uint32_t platform_clock();
 bool platform_window_active();
-bool platform_ask_yes_no(const char* text_sjis, const char* caption_sjis);

@@ -22,8 +22,9 @@ bool backend_window_active();
 bool backend_take_event();                // handles one pending event; false when none was pending
 bool backend_quit_requested();            // the close box was used
 void backend_wait_for_event(uint32_t ms); // sleeps until an event arrives or ms have passed
-bool backend_ask_yes_no(const char* text_sjis, const char* caption_sjis);  // no box: false
-void backend_show_message(const char* text_sjis, const char* caption_sjis);
+// A start-up failure: the line goes to stderr, and a box shows the text (where the desktop can show
+// Japanese) and the line. The box gives way to SIGTERM and to the window's close box, as the game does.
+void backend_show_message(const char* text_sjis, const char* caption_ascii, const char* line_ascii);
 const char* backend_resource_dir();       // where NNN.bmp and NNN.wav are, with a trailing '/'
 void backend_set_resource_dir(const char* dir);  // tests: another folder (with a trailing '/')
 
@@ -45,6 +46,10 @@ bool backend_open_font(int pixel_height);
 void backend_close_font();
 void backend_draw_text(int left, int top, int right, int bottom, const char* text_sjis, uint32_t argb);
 void backend_present();
+// Keeps the picture now on screen; each backend_begin_held_frame then starts a frame as that picture
+// (in place of a clear), so that something can be drawn over a scene that does not draw meanwhile.
+void backend_hold_frame();
+void backend_begin_held_frame();
 // Tests: the next present first copies the 640 x 480 frame (ARGB) into pixels.
 void backend_capture_next_frame(uint32_t* pixels);
 // Frames actually drawn and shown: a frame that repeats the one on screen is not drawn again.

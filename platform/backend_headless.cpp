@@ -28,12 +28,13 @@ static char resource_dir[512] = "resources/";
 HeadlessCounts headless_counts;
 uint32_t headless_clock_ms = 0;
 bool headless_window_active = true;
-bool headless_answer_yes = false;
+bool headless_close_requested = false;
 bool headless_joystick_present = false;
 bool headless_joystick_readable = true;
 bool headless_font_present = true;
 JoystickState headless_joystick;
 char headless_last_message[256];
+char headless_last_message_line[256];
 LoggedQuad headless_quads[quad_log_capacity];
 int64_t headless_quad_count = 0;
 LoggedFill headless_fills[quad_log_capacity];
@@ -46,13 +47,14 @@ void headless_reset() {
     headless_counts = HeadlessCounts{};
     headless_clock_ms = 0;
     headless_window_active = true;
-    headless_answer_yes = false;
+    headless_close_requested = false;
     headless_font_present = true;
     headless_joystick_present = false;
     headless_joystick_readable = true;
     headless_joystick = JoystickState{};
     headless_joystick.hat = -1;
     headless_last_message[0] = '\0';
+    headless_last_message_line[0] = '\0';
     headless_quad_count = 0;
     headless_fill_count = 0;
     headless_last_text[0] = '\0';
@@ -73,18 +75,13 @@ bool backend_window_exists() { return window_exists; }
 uint32_t backend_ticks() { return headless_clock_ms; }
 bool backend_window_active() { return headless_window_active; }
 bool backend_take_event() { return false; }
-bool backend_quit_requested() { return false; }
+bool backend_quit_requested() { return headless_close_requested; }
 void backend_wait_for_event(uint32_t ms) { headless_clock_ms += ms; }
 
-bool backend_ask_yes_no(const char* text, const char* caption) {
-    ++headless_counts.questions_asked;
-    std::snprintf(headless_last_message, sizeof headless_last_message, "%s / %s", text, caption);
-    return headless_answer_yes;
-}
-
-void backend_show_message(const char* text, const char* caption) {
+void backend_show_message(const char* text, const char* caption, const char* line) {
     ++headless_counts.messages_shown;
     std::snprintf(headless_last_message, sizeof headless_last_message, "%s / %s", text, caption);
+    std::snprintf(headless_last_message_line, sizeof headless_last_message_line, "%s", line);
 }
 
 const char* backend_resource_dir() { return resource_dir; }
@@ -156,6 +153,15 @@ void backend_draw_text(int left, int top, int right, int bottom, const char* tex
     ++headless_text_count;
 }
 void backend_present() { ++headless_counts.presents; }
+void backend_hold_frame() { ++headless_counts.frames_held; }
+
+// The held picture is not kept: the logs then show only what is drawn over it.
+void backend_begin_held_frame() {
+    ++headless_counts.held_frames_begun;
+    headless_quad_count = 0;
+    headless_fill_count = 0;
+    headless_text_count = 0;
+}
 void backend_capture_next_frame(uint32_t*) {}
 int64_t backend_presented_frames() { return headless_counts.presents; }
 

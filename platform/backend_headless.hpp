@@ -1,6 +1,6 @@
 #pragma once
-// Controls of the headless layer for tests: the clock, the window's focus, the modal answer, the
-// controller, and counts of what was drawn and played.
+// Controls of the headless layer for tests: the clock, the window's focus, the controller, and counts
+// of what was drawn and played.
 
 #include <cstdint>
 
@@ -10,18 +10,20 @@
 struct HeadlessCounts {
     int64_t clears, presents, quads, fills, texts;
     int64_t textures_loaded, textures_destroyed;
-    int64_t sounds_played, messages_shown, questions_asked;
+    int64_t sounds_played, messages_shown;
+    int64_t frames_held, held_frames_begun;
 };
 
 extern HeadlessCounts headless_counts;
 extern uint32_t headless_clock_ms;
 extern bool headless_window_active;
-extern bool headless_answer_yes;
+extern bool headless_close_requested;    // the window's close box was used
 extern bool headless_joystick_present;   // seen by backend_joystick_open
 extern bool headless_joystick_readable;  // false: unplugged
 extern bool headless_font_present;       // false: backend_open_font fails
 extern JoystickState headless_joystick;
 extern char headless_last_message[256];  // text and caption of the last box, " / " between
+extern char headless_last_message_line[256];  // and its line for stderr
 
 // The quads of the current frame, in draw order (the first quad_log_capacity of them).
 struct LoggedQuad {

@@ -1,17 +1,16 @@
-// The SDL layer's input: events, keys and the joystick; the modal boxes too, as the keys are read back after each.
+// The SDL layer's input: events, keys and the joystick, and the keys read back after a modal box.
 #include <SDL.h>
 
 #include <cstring>
 
 #include "platform/backend.hpp"
 #include "platform/backend_sdl_internal.hpp"
-#include "platform/encoding.hpp"
 #include "platform/input.hpp"
 
 static SDL_Joystick* joystick = nullptr;
 bool quit_requested = false;
 
-// --- events, modal boxes ---
+// --- events ---
 
 // Left and right Ctrl, left and right Shift.
 static bool modifier_keys[2][2];
@@ -94,7 +93,7 @@ void backend_wait_for_event(uint32_t ms) { SDL_WaitEventTimeout(nullptr, int(ms)
 // Our key state comes from events, and the key-ups of keys released while a modal box was up went to the
 // box: once it is gone, take the keys as SDL now knows them (SDL re-reads them when the window gets
 // its focus back).
-static void after_modal_box() {
+void after_modal_box() {
     SDL_PumpEvents();
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
@@ -108,31 +107,6 @@ static void after_modal_box() {
     modifier_keys[1][1] = keys[SDL_SCANCODE_RSHIFT];
     input_set_key(KeyCtrl, modifier_keys[0][0] || modifier_keys[0][1]);
     input_set_key(KeyShift, modifier_keys[1][0] || modifier_keys[1][1]);
-}
-
-bool backend_ask_yes_no(const char* text_sjis, const char* caption_sjis) {
-    char text[512];
-    char caption[256];
-    sjis_to_utf8(text_sjis, text, sizeof text);
-    sjis_to_utf8(caption_sjis, caption, sizeof caption);
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
-    };
-    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons, nullptr};
-    int answer = 0;
-    const int result = SDL_ShowMessageBox(&box, &answer);
-    after_modal_box();
-    return result == 0 && answer == 1;
-}
-
-void backend_show_message(const char* text_sjis, const char* caption_sjis) {
-    char text[512];
-    char caption[256];
-    sjis_to_utf8(text_sjis, text, sizeof text);
-    sjis_to_utf8(caption_sjis, caption, sizeof caption);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr);
-    after_modal_box();
 }
 
 // --- game controller ---

@@ -6,3 +6,5 @@ extern bool quit_requested;
 // Read by the present (backend_sdl_video.cpp), also set by the event pump when the window lost what it
 // showed (backend_sdl_input.cpp).
 extern bool redraw_needed;
+// After a modal box (backend_sdl_box.cpp): the keys as SDL knows them now (backend_sdl_input.cpp).
+void after_modal_box();

@@ -1101,3 +1101,35 @@ void backend_present() {
     std::swap(recording, on_screen);
     on_screen_valid = true;
 }
+
+// The held picture: a third list, a copy of the one on screen when it was held. Its texts are its own
+// copies, so nothing the game changes meanwhile reaches it.
+static CommandList held;
+static bool held_valid = false;
+
+void backend_hold_frame() {
+    held_valid = on_screen_valid;
+    if (!held_valid) return;
+    held.count = on_screen->count;
+    held.text_used = on_screen->text_used;
+    std::memcpy(held.texts, on_screen->texts, size_t(on_screen->text_used));
+    for (int i = 0; i < held.count; ++i) {
+        DrawCommand c = on_screen->commands[i];
+        if (c.text) c.text = held.texts + (c.text - on_screen->texts);
+        held.commands[i] = c;
+    }
+}
+
+void backend_begin_held_frame() {
+    if (!drawing_ready()) return;
+    if (!held_valid) {
+        backend_clear(0, 0, 0);
+        return;
+    }
+    recording->count = 0;
+    recording->text_used = 0;
+    commands_overflowed = false;
+    differs = false;
+    // Recorded one by one, as the scene recorded them: an unchanged picture is again not drawn twice.
+    for (int i = 0; i < held.count; ++i) record(held.commands[i]);
+}

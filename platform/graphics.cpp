@@ -47,7 +47,7 @@ void release_sprite_batch() { sprite_batch = nullptr; }
 int32_t create_ui_font() {
     // Without its font the game cannot show a word: say so, as for a missing picture, and stop.
     if (!backend_open_font(16)) {
-        backend_show_message(text_font_failed, "ipag.ttf");
+        backend_show_message(text_font_failed, "ipag.ttf", "The font ipag.ttf could not be loaded");
         return E_FAIL;
     }
     ui_font = reinterpret_cast<UiFont*>(1);
@@ -76,7 +76,9 @@ void release_texture(Texture*& texture) {
 }
 
 void report_texture_failure(const char* caption) {
-    backend_show_message(text_texture_failed, caption);
+    char line[640];
+    std::snprintf(line, sizeof line, "A picture (%s) could not be loaded from %s", caption, backend_resource_dir());
+    backend_show_message(text_texture_failed, caption, line);
     end_on_resource_failure();
 }
 
@@ -116,6 +118,14 @@ void begin_frame(uint16_t red, uint16_t green, uint16_t blue) {
     batch_count = 0;
     batch_text_count = 0;
     backend_clear(uint8_t(red), uint8_t(green), uint8_t(blue));
+}
+
+void hold_frame() { backend_hold_frame(); }
+
+void begin_held_frame() {
+    batch_count = 0;
+    batch_text_count = 0;
+    backend_begin_held_frame();
 }
 
 void end_frame() {

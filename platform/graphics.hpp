@@ -32,6 +32,10 @@ void release_texture(Texture*& texture);
 
 void begin_frame(uint16_t red, uint16_t green, uint16_t blue);
 void end_frame();
+// A frame over a still picture: hold_frame keeps what is on screen now, and each begin_held_frame
+// starts a frame as that picture, to be ended with end_frame like any other.
+void hold_frame();
+void begin_held_frame();
 
 // The deferred batch (fixed size; entries past its end are dropped).
 void batch_fill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb);

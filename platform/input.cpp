@@ -11,6 +11,8 @@
 
 int32_t buttons_now = 0;
 int32_t buttons_prev = 0;
+int32_t escape_now = 0;
+int32_t escape_prev = 0;
 int32_t button_masks[16];
 int16_t joystick_button_map[16];
 uint8_t joystick_enabled = 1;
@@ -31,9 +33,8 @@ bool input_key_down(int key) { return key >= 0 && key < input_key_count && key_s
 int32_t poll_input() {
     buttons_prev = buttons_now;
     buttons_now = 0;
-    if (input_key_down(KeyEscape)) {
-        if (platform_ask_yes_no(text_quit_question, text_confirm_caption)) set_scene(Exit);
-    }
+    escape_prev = escape_now;
+    escape_now = input_key_down(KeyEscape) ? 1 : 0;
     for (int i = 0; i < 15; ++i) {
         if (input_key_down(i)) buttons_now |= button_masks[i];
     }
@@ -64,6 +65,8 @@ int32_t poll_input() {
     }
     return 0;
 }
+
+bool escape_pressed() { return escape_now && !escape_prev; }
 
 int button_state(int32_t mask) {
     const bool p = (buttons_prev & mask) != 0;

@@ -14,6 +14,9 @@ enum InputKey : int {
 
 extern int32_t buttons_now;
 extern int32_t buttons_prev;
+// Escape is no logical button: it asks the quit question (platform/app.cpp), once per press.
+extern int32_t escape_now;
+extern int32_t escape_prev;
 extern int32_t button_masks[16];
 extern int16_t joystick_button_map[16];
 extern uint8_t joystick_enabled;
@@ -27,6 +30,7 @@ bool input_key_down(int key);
 
 int32_t poll_input();
 int button_state(int32_t mask);  // 0 idle, 1 just pressed, 2 just released, 3 held
+bool escape_pressed();           // went down on this poll
 void reset_key_mapping();
 void load_key_config();
 void save_key_config();

@@ -40,12 +40,17 @@ int32_t load_all_sounds() {
     for (int id = 0; id < sound_count; ++id) {
         if (id < 4) {
             if (load_music_file(music_file_names[id], &sound_segments[id]) < 0) {
-                backend_show_message("sodund", "sound");
+                char line[640];
+                std::snprintf(line, sizeof line, "The music %s could not be loaded", music_file_names[id]);
+                backend_show_message("sodund", "sound", line);
                 end_on_resource_failure();
                 return E_FAIL;
             }
         } else if (load_sound_resource(sound_resource_ids[id - 4], &sound_segments[id]) < 0) {
-            backend_show_message("sound", "sound");
+            char line[640];
+            std::snprintf(line, sizeof line, "The sound %s%u.wav could not be loaded", backend_resource_dir(),
+                          unsigned(sound_resource_ids[id - 4]));
+            backend_show_message("sound", "sound", line);
             end_on_resource_failure();
             return E_FAIL;
         }

@@ -112,4 +112,6 @@ void copy_window_line(char* cell, const char* text);
 
 // Draws every open window and runs their fades, input guards and typewriter reveal: one call per frame.
 void draw_message_windows();
+// The same for one window that stands outside the table (the quit question's), focused or not.
+void draw_window_record(MessageWindow& w, bool focused);
 

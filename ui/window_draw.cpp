@@ -94,7 +94,7 @@ static void complete_text(MessageWindow& w) {
 
 // One open window: its body, frame and text, and the fade and typewriter steps of this frame. Kept out
 // of the loop below so that the scan of the slots, most of them free in most frames, stays short.
-[[gnu::noinline]] static void draw_window(MessageWindow& w, int slot) {
+[[gnu::noinline]] static void draw_window(MessageWindow& w, bool focused) {
     if (w.hidden) {
         if (!w.text_complete) complete_text(w);
         return;
@@ -115,7 +115,7 @@ static void complete_text(MessageWindow& w) {
     Sprite& body = w.body_sprite;
     set_sprite(body, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]), int16_t(w.size[1]), 1,
                1, 0, int16_t(w.alpha), body.red, body.green, body.blue);
-    if (find_focused_window() == slot) {
+    if (focused) {
         draw_sprite_tinted(body, 0, argb(255, 56, 128, 132));  // the focused window is opaque
     } else {
         draw_sprite(body, 0);
@@ -171,5 +171,9 @@ static void complete_text(MessageWindow& w) {
 void draw_message_windows() {
 #pragma GCC unroll 16
     for (int slot = 0; slot < window_count; ++slot)
-        if (message_windows[slot].in_use) draw_window(message_windows[slot], slot);
+        if (message_windows[slot].in_use) draw_window(message_windows[slot], find_focused_window() == slot);
+}
+
+void draw_window_record(MessageWindow& w, bool focused) {
+    if (w.in_use) draw_window(w, focused);
 }

@@ -57,7 +57,7 @@ inline void use_scratch_records_folder() {
 inline void setup_headless_game_platform() {
     headless_reset();
     init_globals();
-    platform_hooks = PlatformHooks{nullptr, nullptr, nullptr};
+    platform_hooks = PlatformHooks{nullptr, nullptr};
     joystick_enabled = 0;
     reset_key_mapping();
     for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         headless_reset();
         init_globals();
-        platform_hooks = PlatformHooks{nullptr, nullptr, nullptr};
+        platform_hooks = PlatformHooks{nullptr, nullptr};
         reset_key_mapping();
         for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
         buttons_now = 0;

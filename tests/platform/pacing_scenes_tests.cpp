@@ -4,6 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "ui/message_window.hpp"
+#include "ui/quit_question.hpp"
 
 using PacingTest = HeadlessTest;
 
@@ -156,45 +160,151 @@ TEST_F(SceneRulesTest, ExitReleasesTheSceneResourcesOnce) {
     EXPECT_EQ(headless_counts.textures_destroyed, 2);
 }
 
-static bool answer_yes(const char*, const char*) { return true; }
-static bool answer_no(const char*, const char*) { return false; }
+// Escape's question is drawn in the game's own windows: it can open once the window font's sheets
+// and the frame sheet are there (any bitmap stands for them on the headless layer).
+class QuitQuestionTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        use_fill_texture_fixture();
+        for (Sprite* s : {&kana_font_sheet, &kanji_font_sheet, &window_frame_sheet})
+            ASSERT_EQ(load_texture_resource(101, &s->texture), 0);
+        set_scene(Title);
+        tick_with_keys({});
+        ASSERT_EQ(scene_log.ticks[Title], 1);
+    }
+    // Presses Escape (let go of first, so that it is a fresh press): the question opens in that tick.
+    void open_question() {
+        tick_with_keys({});
+        const int before = scene_log.ticks[Title];
+        tick_with_keys({KeyEscape});
+        ASSERT_EQ(quit_question_open, 1);
+        ASSERT_EQ(scene_log.ticks[Title], before);
+    }
+};
 
-TEST_F(SceneRulesTest, EscapeAnsweredYesRunsExitInTheSameTick) {
-    set_scene(Title);
-    tick_at(17);
-    ASSERT_EQ(scene_log.enters[Title], 1);
-    platform_hooks.ask_yes_no = answer_yes;
-    input_set_key(KeyEscape, true);
-    headless_clock_ms = 34;
-    EXPECT_LT(run_frame_tick(), 0);
-    EXPECT_EQ(scene_log.ticks[Title], 1);   // title_update did not run again
-    EXPECT_EQ(scene_log.leaves[Title], 0);  // and its leave hook never runs
+TEST_F(QuitQuestionTest, OpensOnEscapeWithThePromptAndTheCursorOnNo) {
+    const int held_before = headless_counts.frames_held;
+    open_question();
+    EXPECT_EQ(headless_counts.frames_held, held_before + 1);  // the picture under it kept once
+    EXPECT_EQ(quit_question_cursor, QuitItemNo);
+    const MessageWindow& q = quit_question_window();
+    EXPECT_STREQ(q.text[0], "\x8am\x94""F");                                      // 確認
+    EXPECT_STREQ(q.text[1], "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H");  // 終了しますか？
+    const MessageWindow& m = quit_question_menu();
+    EXPECT_STREQ(m.text[0], "\x82\xcd\x82\xa2");              // はい
+    EXPECT_STREQ(m.text[1], "\x82\xa2\x82\xa2\x82\xa6");      // いいえ
+    EXPECT_EQ(m.cursor, 1);
 }
 
-TEST_F(SceneRulesTest, EscapeAnsweredNoKeepsTheRestOfThePoll) {
-    platform_hooks.ask_yes_no = answer_no;
-    input_set_key(KeyEscape, true);
-    input_set_key(KeySpace, true);
-    tick_at(17);
-    EXPECT_EQ(current_scene, Loading);
-    EXPECT_EQ(button_state(Decide), 1);
-    // Escape still held: every active tick asks again.
-    int asked = 0;
-    platform_hooks.ask_yes_no = [](const char*, const char*) {
-        ++headless_counts.questions_asked;
-        return false;
+TEST_F(QuitQuestionTest, TheSceneWaitsWhileTheQuestionIsOpenAndItsPictureStaysBeneath) {
+    open_question();
+    const int title_ticks = scene_log.ticks[Title];
+    const int clears = headless_counts.clears;
+    const int begun = headless_counts.held_frames_begun;
+    for (int t = 0; t < 30; ++t) {
+        tick_with_keys(t % 2 ? std::initializer_list<int>{KeyLeft} : std::initializer_list<int>{KeyRight});
+        // Each tick draws the question over the kept picture, the dimming quad first.
+        ASSERT_GT(headless_quad_count, 0);
+        EXPECT_EQ(headless_quads[0].texture, nullptr);
+        EXPECT_EQ(headless_quads[0].w, 640);
+        EXPECT_EQ(headless_quads[0].h, 480);
+    }
+    EXPECT_EQ(scene_log.ticks[Title], title_ticks);
+    EXPECT_EQ(headless_counts.clears, clears);  // no scene frame was drawn
+    EXPECT_EQ(headless_counts.held_frames_begun, begun + 30);
+    EXPECT_EQ(headless_counts.presents, clears + headless_counts.held_frames_begun);
+    EXPECT_EQ(quit_question_open, 1);
+}
+
+TEST_F(QuitQuestionTest, EveryWayOfAnsweringNoLeavesTheSceneAsItWas) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> keys;  // one entry a tick, after the question opened
+    } cases[] = {
+        {"Decide on the default answer", {{KeySpace}}},
+        {"Cancel", {{KeyShift}}},
+        {"Escape pressed again", {{}, {KeyEscape}}},
+        {"up and down again, then Decide", {{KeyUp}, {}, {KeyDown}, {}, {KeySpace}}},
+        {"down twice wraps to no", {{KeyDown}, {}, {KeyDown}, {}, {KeySpace}}},
     };
-    tick_at(34);
-    tick_at(51);
-    asked = headless_counts.questions_asked;
-    EXPECT_EQ(asked, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_question();
+        const int title_ticks = scene_log.ticks[Title];
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
+            for (int k : c.keys[i]) input_set_key(k, true);
+            EXPECT_TRUE(tick_at(headless_clock_ms + 17));
+        }
+        EXPECT_EQ(quit_question_open, 0);
+        EXPECT_EQ(current_scene, Title);
+        EXPECT_EQ(scene_log.ticks[Title], title_ticks);  // the answering tick is the question's too
+        EXPECT_EQ(headless_quad_count, 0);               // that tick shows the kept picture alone
+        tick_with_keys({});
+        EXPECT_EQ(scene_log.ticks[Title], title_ticks + 1);  // and the scene goes on from the next
+        EXPECT_EQ(scene_log.leaves[Title], 0);
+    }
 }
 
-TEST_F(SceneRulesTest, QuitQuestionWordsAndCaption) {
-    headless_answer_yes = false;
+TEST_F(QuitQuestionTest, YesRunsTheExitSceneInTheAnsweringTick) {
+    open_question();
+    tick_with_keys({KeyUp});
+    EXPECT_EQ(quit_question_cursor, QuitItemYes);
+    tick_with_keys({});
+    const int title_ticks = scene_log.ticks[Title];
+    input_set_key(KeySpace, true);
+    headless_clock_ms += 17;
+    EXPECT_LT(run_frame_tick(), 0);
+    EXPECT_EQ(current_scene, Exit);
+    EXPECT_EQ(quit_question_open, 0);
+    EXPECT_EQ(scene_log.ticks[Title], title_ticks);  // title_update did not run again
+    EXPECT_EQ(scene_log.leaves[Title], 0);           // and its leave hook never runs
+}
+
+TEST_F(QuitQuestionTest, OnePressAsksOnce) {
+    // Escape held after answering no with it does not ask again; a fresh press does.
+    open_question();
+    tick_with_keys({});
+    tick_with_keys({KeyEscape});
+    ASSERT_EQ(quit_question_open, 0);
+    for (int t = 0; t < 5; ++t) tick_with_keys({KeyEscape});
+    EXPECT_EQ(quit_question_open, 0);
+    tick_with_keys({});
+    tick_with_keys({KeyEscape});
+    EXPECT_EQ(quit_question_open, 1);
+}
+
+TEST_F(QuitQuestionTest, EscapeBeforeTheFontIsLoadedAsksOnceItIs) {
+    release_texture(kanji_font_sheet.texture);
+    tick_with_keys({});
+    const int title_ticks = scene_log.ticks[Title];
+    tick_with_keys({KeyEscape});
+    tick_with_keys({});
+    EXPECT_EQ(quit_question_open, 0);
+    EXPECT_EQ(scene_log.ticks[Title], title_ticks + 2);  // the game goes on meanwhile
+    ASSERT_EQ(load_texture_resource(101, &kanji_font_sheet.texture), 0);
+    tick_with_keys({});
+    EXPECT_EQ(quit_question_open, 1);
+    EXPECT_EQ(scene_log.ticks[Title], title_ticks + 2);
+}
+
+TEST_F(QuitQuestionTest, NothingIsAskedOnceTheProgramIsEnding) {
+    tick_with_keys({});
+    set_scene(Exit);
     input_set_key(KeyEscape, true);
-    tick_at(17);
-    EXPECT_STREQ(headless_last_message, "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H / \x8am\x94""F");  // 終了しますか？ / 確認
+    headless_clock_ms += 17;
+    EXPECT_LT(run_frame_tick(), 0);
+    EXPECT_EQ(quit_question_open, 0);
+}
+
+TEST_F(QuitQuestionTest, AnInactiveWindowAnswersNothing) {
+    open_question();
+    headless_window_active = false;
+    tick_with_keys({KeySpace});
+    tick_with_keys({KeyEscape});
+    EXPECT_EQ(quit_question_open, 1);
+    headless_window_active = true;
 }
 
 TEST_F(SceneRulesTest, AnInactiveWindowPressesNothing) {
@@ -233,17 +343,16 @@ TEST_F(SceneRulesTest, AMissingTextureShowsItsCaptionAndEndsThroughExit) {
 class AppTest : public ::testing::Test {};
 
 TEST_F(AppTest, StartsRunsAndEndsThroughExit) {
+    // Only the fill texture is there: the Loading scene cannot load its sheets and ends the program
+    // through the Exit scene, with a box for the sheet.
     headless_reset();
     use_fill_texture_fixture();
-    headless_answer_yes = true;
-    input_set_key(KeyEscape, true);
     headless_clock_ms = 1;
     EXPECT_EQ(app_main(), 0);
-    EXPECT_EQ(headless_counts.questions_asked, 1);
+    EXPECT_GT(headless_counts.messages_shown, 0);
     EXPECT_FALSE(backend_window_exists());
     EXPECT_EQ(drawbox_texture, nullptr);
     EXPECT_EQ(headless_counts.textures_loaded, headless_counts.textures_destroyed);
-    input_set_key(KeyEscape, false);
 }
 
 // A start that cannot go on shows its message box and ends with a failure status, before any frame.
@@ -279,6 +388,9 @@ TEST_F(AppTest, AMissingOrDamagedFillTextureOrFontEndsTheStartAsAFailure) {
         EXPECT_EQ(app_main(), 1);
         EXPECT_EQ(headless_counts.messages_shown, 1);
         EXPECT_STREQ(headless_last_message, c.message);
+        // Its line for stderr, which the box also shows where the desktop has no Japanese font.
+        EXPECT_NE(headless_last_message_line[0], '\0');
+        for (const char* p = headless_last_message_line; *p; ++p) EXPECT_LT(uint8_t(*p), 0x80) << headless_last_message_line;
         EXPECT_EQ(headless_counts.presents, 0);
         EXPECT_FALSE(backend_window_exists());
     }

@@ -1,0 +1,168 @@
+// The quit question as a player sees it, for the test in a real window (quit_question_test.sh):
+//
+//   quit_question_picture grab WINDOW OUT.bmp       the window's 640 x 480 pixels as the X server has them
+//   quit_question_picture same A.bmp B.bmp          exit 0 when the two pictures are the same
+//   quit_question_picture window NAME                exit 0 when a top-level window bears the name
+//       (read as the bytes it is stored in: SDL's boxes name theirs in UTF-8, which xdotool does not read)
+//   quit_question_picture check BEFORE.bmp AFTER.bmp
+//       draws, with the game's own font sheets and window drawing on SDL's dummy driver, the question
+//       over BEFORE (the screen just before Escape) and compares that with AFTER (the screen with the
+//       question open): exit 0 when they agree, so the question on screen is in the game's glyphs.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/app.hpp"
+#include "platform/backend.hpp"
+#include "platform/graphics.hpp"
+#include "platform/sprite.hpp"
+#include "tools/bmp.hpp"
+#include "ui/quit_question.hpp"
+
+static bool read_bmp24(const char* path, RgbImage& img) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint8_t h[54];
+    bool ok = std::fread(h, 1, 54, f) == 54 && h[0] == 'B' && h[1] == 'M' && h[28] == 24;
+    const auto le = [&](int at) { return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24; };
+    const int w = ok ? int(le(18)) : 0, rows = ok ? int(le(22)) : 0;
+    ok = ok && w == 640 && rows == 480 && std::fseek(f, long(le(10)), SEEK_SET) == 0;
+    if (ok) img = RgbImage(w, rows);
+    const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> row(stride);
+    for (int y = rows - 1; ok && y >= 0; --y) {
+        ok = std::fread(row.data(), 1, stride, f) == stride;
+        for (int x = 0; ok && x < w; ++x) {
+            img.at(x, y)[0] = row[x * 3 + 2];
+            img.at(x, y)[1] = row[x * 3 + 1];
+            img.at(x, y)[2] = row[x * 3];
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+static int grab(const char* window_id, const char* out) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    const Window w = Window(std::strtoul(window_id, nullptr, 0));
+    XImage* image = XGetImage(d, w, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (!image) return 2;
+    RgbImage img(640, 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            img.at(x, y)[0] = uint8_t(p >> 16);
+            img.at(x, y)[1] = uint8_t(p >> 8);
+            img.at(x, y)[2] = uint8_t(p);
+        }
+    }
+    XDestroyImage(image);
+    XCloseDisplay(d);
+    return write_bmp24(out, img) ? 0 : 2;
+}
+
+// The yes/no window's side pieces, 12 pixels high, are stretched from the frame sheet through one of a
+// few scaled copies of it, and which one depends on the windows drawn in the frames before: left out.
+static bool stretched_side(int x, int y) { return y >= 292 && y < 304 && ((x >= 480 && x < 496) || (x >= 560 && x < 576)); }
+
+// Pixels whose colours differ by more than a few levels in some channel.
+static int differing(const RgbImage& a, const RgbImage& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (stretched_side(x, y)) continue;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c])) > 4) {
+                    ++n;
+                    break;
+                }
+            }
+        }
+    }
+    return n;
+}
+
+static int window_named(const char* name) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XTextProperty p;
+            if (!XGetWMName(d, children[i], &p)) continue;
+            found = p.value && std::strlen(name) == p.nitems && std::memcmp(p.value, name, p.nitems) == 0;
+            if (p.value) XFree(p.value);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return found ? 0 : 1;
+}
+
+static int same(const char* a_path, const char* b_path) {
+    RgbImage a, b;
+    if (!read_bmp24(a_path, a) || !read_bmp24(b_path, b)) return 2;
+    return differing(a, b, 0, 0, 640, 480) == 0 ? 0 : 1;
+}
+
+static int check(const char* before_path, const char* after_path) {
+    RgbImage after;
+    if (!read_bmp24(after_path, after)) return 2;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!backend_init() || !backend_create_window("quit question", 640, 480)) return 2;
+    init_globals();
+    backend_set_resource_dir(RESOURCE_DIR);
+    if (create_device() < 0 || create_sprite_batch() < 0) return 2;
+    Texture* before = backend_load_texture(before_path);
+    if (!before || load_texture_resource(267, &kana_font_sheet.texture) < 0 ||
+        load_texture_resource(273, &kanji_font_sheet.texture) < 0 ||
+        load_texture_resource(272, &window_frame_sheet.texture) < 0)
+        return 2;
+
+    std::vector<uint32_t> frame(640 * 480);
+    begin_frame(0, 0, 0);
+    backend_draw_quad(before, 0, 0, 640, 480, 0, 0, 1, 1, argb(255, 255, 255, 255), 0);
+    open_quit_question();
+    draw_quit_question();
+    backend_capture_next_frame(frame.data());
+    end_frame();
+    RgbImage expected(640, 480);
+    for (int i = 0; i < 640 * 480; ++i) {
+        expected.rgb[size_t(i) * 3] = uint8_t(frame[size_t(i)] >> 16);
+        expected.rgb[size_t(i) * 3 + 1] = uint8_t(frame[size_t(i)] >> 8);
+        expected.rgb[size_t(i) * 3 + 2] = uint8_t(frame[size_t(i)]);
+    }
+    write_bmp24(std::string(after_path) + ".expected.bmp", expected);
+
+    // The question's text and the yes/no, and the whole screen.
+    const int text = differing(expected, after, 64, 336, 576, 464);
+    const int menu = differing(expected, after, 480, 260, 576, 336);
+    const int whole = differing(expected, after, 0, 0, 640, 480);
+    std::printf("pixels that differ from the game's own drawing: question %d, yes/no %d, screen %d\n", text, menu,
+                whole);
+    release_texture(kana_font_sheet.texture);
+    release_texture(kanji_font_sheet.texture);
+    release_texture(window_frame_sheet.texture);
+    backend_destroy_texture(before);
+    shutdown_platform();
+    backend_destroy_window();
+    backend_quit();
+    return whole == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "grab") == 0) return grab(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "same") == 0) return same(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "check") == 0) return check(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "window") == 0) return window_named(argv[2]);
+    std::fprintf(stderr, "usage: quit_question_picture grab WINDOW OUT.bmp | same A.bmp B.bmp | check BEFORE.bmp AFTER.bmp | window NAME\n");
+    return 2;
+}

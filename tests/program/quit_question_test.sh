@@ -1,0 +1,126 @@
+#!/bin/sh
+# Escape's question in a real window on an X server with only its own fonts, under LANG=C.UTF-8 and
+# with no LANG at all: the question must be drawn in the game's glyphs (the screen compared with the
+# game's own drawing of it over the screen it covers), いいえ must leave the game going, はい end it
+# with status 0, and SIGTERM end it while the question is open. Then a start that fails on a missing
+# resource: its line on stderr, its box up, and SIGTERM ending the program while the box is open.
+#
+# Usage: quit_question_test.sh GAME PICTURE_TOOL MUSIC_DIR. Needs Xvfb and xdotool.
+set -eu
+game=$1
+picture=$2
+music=$3
+work=$(mktemp -d)
+game_pid=
+trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir "$work/wav"
+cp "$music"/*.wav "$work/wav/"
+cd "$work"
+
+fail() {
+    echo "FAILED ($setting): $1"
+    exit 1
+}
+
+# A key held long enough for the 60 Hz tick to see it, then let go.
+tap() {
+    for key in "$@"; do
+        xdotool keydown "$key"
+        sleep 0.1
+        xdotool keyup "$key"
+        sleep 0.1
+    done
+}
+
+# Waits until the window shows the same picture twice in a row half a second apart, one that differs
+# from $2 when given; leaves it in $1.
+steady() {
+    i=0
+    "$picture" grab "$window" "$1.a"
+    while [ "$i" -lt 120 ]; do
+        sleep 0.5
+        "$picture" grab "$window" "$1"
+        if "$picture" same "$1" "$1.a" && { [ $# -lt 2 ] || ! "$picture" same "$1" "$2"; }; then
+            return 0
+        fi
+        mv "$1" "$1.a"
+        i=$((i + 1))
+    done
+    fail "the window never settled on a new picture ($1)"
+}
+
+# Waits for the game to end; its status in $status.
+ended() {
+    i=0
+    while kill -0 "$game_pid" 2>/dev/null && [ "$i" -lt 200 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
+    status=0
+    wait "$game_pid" || status=$?
+    game_pid=
+}
+
+start() {
+    rm -f ./*.bmp ./*.bmp.a
+    SDL_AUDIODRIVER=dummy "$@" "$game" >game.log 2>&1 &
+    game_pid=$!
+    window=$(xdotool search --sync --name "Quorlith" | head -n 1)
+    steady title.bmp
+}
+
+for setting in "LANG=C.UTF-8" "no LANG"; do
+    if [ "$setting" = "no LANG" ]; then
+        run="env -u LANG -u LC_ALL -u LC_CTYPE -u LC_MESSAGES"
+    else
+        run="env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES LANG=C.UTF-8"
+    fi
+
+    # The question over the title screen, in the game's glyphs; いいえ (the default) and the game goes on.
+    start $run
+    tap Escape
+    steady question.bmp title.bmp
+    "$picture" check title.bmp question.bmp || fail "the question is not the game's own drawing of it"
+    tap space
+    steady after_no.bmp question.bmp
+    "$picture" same after_no.bmp title.bmp || fail "いいえ did not give the title screen back"
+    tap Down
+    steady moved.bmp after_no.bmp
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended on いいえ"
+
+    # はい ends the game with status 0.
+    tap Escape
+    steady question2.bmp moved.bmp
+    tap Up space
+    ended; [ "$status" = 0 ] || fail "はい did not end the game with status 0"
+
+    # SIGTERM with the question open.
+    start $run
+    tap Escape
+    steady question.bmp title.bmp
+    kill -TERM "$game_pid"
+    ended; [ "$status" = 0 ] || fail "SIGTERM with the question open did not end the game with status 0"
+
+    # A start without the resources beside the program: the fill texture's box, which SIGTERM ends.
+    mkdir -p lone
+    cp "$game" lone/quorlith
+    $run SDL_AUDIODRIVER=dummy lone/quorlith >lone.log 2>&1 &
+    game_pid=$!
+    i=0
+    until "$picture" window drawbox; do
+        i=$((i + 1))
+        [ "$i" -lt 300 ] || fail "no failure box came up"
+        sleep 0.1
+    done
+    grep -q "drawbox (.*101.bmp) was not found" lone.log || fail "the failure's line is not on stderr"
+    kill -TERM "$game_pid"
+    ended; [ "$status" = 1 ] || fail "SIGTERM with a failure box open did not end the start as a failure"
+    i=0
+    while "$picture" window drawbox; do
+        i=$((i + 1))
+        [ "$i" -lt 50 ] || fail "the failure box stayed up after the program ended"
+        sleep 0.1
+    done
+done
+echo "the quit question and the failure box passed under both settings"

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/files.hpp"
-#include "platform/messages.hpp"
 #include "platform/status.hpp"
 
 int32_t buttons_now = 0;

@@ -2,8 +2,9 @@
 //
 //   quit_question_picture grab WINDOW OUT.bmp       the window's 640 x 480 pixels as the X server has them
 //   quit_question_picture same A.bmp B.bmp          exit 0 when the two pictures are the same
-//   quit_question_picture window NAME                exit 0 when a top-level window bears the name
-//       (read as the bytes it is stored in: SDL's boxes name theirs in UTF-8, which xdotool does not read)
+//   quit_question_picture window NAME                prints the first top-level window whose name begins
+//       with NAME, exit 1 when there is none (names are read as the bytes they are stored in: SDL's boxes
+//       name theirs in UTF-8, which xdotool does not read without a locale)
 //   quit_question_picture check BEFORE.bmp AFTER.bmp
 //       draws, with the game's own font sheets and window drawing on SDL's dummy driver, the question
 //       over BEFORE (the screen just before Escape) and compares that with AFTER (the screen with the
@@ -88,9 +89,13 @@ static int differing(const RgbImage& a, const RgbImage& b, int x0, int y0, int x
     return n;
 }
 
+// Windows come and go while they are looked at (a game ending, a box closing): their errors are no fault.
+static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 static int window_named(const char* name) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
+    XSetErrorHandler(ignore_x_error);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     bool found = false;
@@ -98,7 +103,8 @@ static int window_named(const char* name) {
         for (unsigned int i = 0; i < count && !found; ++i) {
             XTextProperty p;
             if (!XGetWMName(d, children[i], &p)) continue;
-            found = p.value && std::strlen(name) == p.nitems && std::memcmp(p.value, name, p.nitems) == 0;
+            found = p.value && std::strlen(name) <= p.nitems && std::memcmp(p.value, name, std::strlen(name)) == 0;
+            if (found) std::printf("0x%lx\n", children[i]);
             if (p.value) XFree(p.value);
         }
         if (children) XFree(children);

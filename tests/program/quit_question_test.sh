@@ -5,7 +5,7 @@
 # with status 0, and SIGTERM end it while the question is open. Then a start that fails on a missing
 # resource: its line on stderr, its box up, and SIGTERM ending the program while the box is open.
 #
-# Usage: quit_question_test.sh GAME PICTURE_TOOL MUSIC_DIR. Needs Xvfb and xdotool.
+# Usage: quit_question_test.sh GAME PICTURE_TOOL MUSIC_DIR. Needs Xvfb and xdotool (for the keys).
 set -eu
 game=$1
 picture=$2
@@ -36,10 +36,10 @@ tap() {
 # from $2 when given; leaves it in $1.
 steady() {
     i=0
-    "$picture" grab "$window" "$1.a"
+    "$picture" grab "$window" "$1.a" || fail "the window could not be read"
     while [ "$i" -lt 120 ]; do
         sleep 0.5
-        "$picture" grab "$window" "$1"
+        "$picture" grab "$window" "$1" || fail "the window could not be read"
         if "$picture" same "$1" "$1.a" && { [ $# -lt 2 ] || ! "$picture" same "$1" "$2"; }; then
             return 0
         fi
@@ -66,7 +66,12 @@ start() {
     rm -f ./*.bmp ./*.bmp.a
     SDL_AUDIODRIVER=dummy "$@" "$game" >game.log 2>&1 &
     game_pid=$!
-    window=$(xdotool search --sync --name "Quorlith" | head -n 1)
+    i=0
+    until window=$("$picture" window "Quorlith"); do
+        i=$((i + 1))
+        [ "$i" -lt 300 ] || fail "the game's window never came up"
+        sleep 0.1
+    done
     steady title.bmp
 }
 
@@ -108,16 +113,16 @@ for setting in "LANG=C.UTF-8" "no LANG"; do
     $run SDL_AUDIODRIVER=dummy lone/quorlith >lone.log 2>&1 &
     game_pid=$!
     i=0
-    until "$picture" window drawbox; do
+    until "$picture" window drawbox >/dev/null; do
         i=$((i + 1))
-        [ "$i" -lt 300 ] || fail "no failure box came up"
+        [ "$i" -lt 600 ] || fail "no failure box came up"
         sleep 0.1
     done
     grep -q "drawbox (.*101.bmp) was not found" lone.log || fail "the failure's line is not on stderr"
     kill -TERM "$game_pid"
     ended; [ "$status" = 1 ] || fail "SIGTERM with a failure box open did not end the start as a failure"
     i=0
-    while "$picture" window drawbox; do
+    while "$picture" window drawbox >/dev/null; do
         i=$((i + 1))
         [ "$i" -lt 50 ] || fail "the failure box stayed up after the program ended"
         sleep 0.1

@@ -18,7 +18,7 @@ cp "$music"/*.wav "$work/wav/"
 cd "$work"
 
 fail() {
-    echo "FAILED ($setting): $1"
+    echo "FAILED ($setting): $1" >&2
     exit 1
 }
 
@@ -62,16 +62,27 @@ ended() {
     game_pid=
 }
 
+# Tries a command every tenth of a second, for at most $1 tries; fails with $2 when it never succeeds.
+retry() {
+    tries=$1
+    what=$2
+    shift 2
+    i=0
+    until "$@"; do
+        i=$((i + 1))
+        [ "$i" -lt "$tries" ] || fail "$what"
+        sleep 0.1
+    done
+}
+
+box_gone() { ! "$picture" window drawbox >/dev/null; }
+
 start() {
     rm -f ./*.bmp ./*.bmp.a
     SDL_AUDIODRIVER=dummy "$@" "$game" >game.log 2>&1 &
     game_pid=$!
-    i=0
-    until window=$("$picture" window "Quorlith"); do
-        i=$((i + 1))
-        [ "$i" -lt 300 ] || fail "the game's window never came up"
-        sleep 0.1
-    done
+    retry 300 "the game's window never came up" "$picture" window "Quorlith" >/dev/null
+    window=$("$picture" window "Quorlith")
     steady title.bmp
 }
 
@@ -112,20 +123,10 @@ for setting in "LANG=C.UTF-8" "no LANG"; do
     cp "$game" lone/quorlith
     $run SDL_AUDIODRIVER=dummy lone/quorlith >lone.log 2>&1 &
     game_pid=$!
-    i=0
-    until "$picture" window drawbox >/dev/null; do
-        i=$((i + 1))
-        [ "$i" -lt 600 ] || fail "no failure box came up"
-        sleep 0.1
-    done
+    retry 600 "no failure box came up" "$picture" window drawbox >/dev/null
     grep -q "drawbox (.*101.bmp) was not found" lone.log || fail "the failure's line is not on stderr"
     kill -TERM "$game_pid"
     ended; [ "$status" = 1 ] || fail "SIGTERM with a failure box open did not end the start as a failure"
-    i=0
-    while "$picture" window drawbox >/dev/null; do
-        i=$((i + 1))
-        [ "$i" -lt 50 ] || fail "the failure box stayed up after the program ended"
-        sleep 0.1
-    done
+    retry 50 "the failure box stayed up after the program ended" box_gone
 done
 echo "the quit question and the failure box passed under both settings"

@@ -46,6 +46,7 @@ void init_globals() {
     close_quit_question();
     escape_now = 0;
     escape_prev = 0;
+    input_forget_taps();
     scene_table[Loading] = loading_update;
     scene_table[Title] = title_update;
     scene_table[PreTitle] = pretitle_update;
@@ -133,6 +134,7 @@ int32_t run_frame_tick() {
         buttons_now = 0;
         escape_prev = 0;
         escape_now = 0;
+        input_forget_taps();
     }
     if (run_quit_question()) return S_OK;
     if (scene_table[current_scene]() < 0) return E_FAIL;

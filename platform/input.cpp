@@ -18,15 +18,24 @@ JoystickDevice* joystick_device = nullptr;
 int joystick_count = 0;
 
 static bool key_state[input_key_count];
+// Keys that went down since the last poll: a tap that goes down and up again between two ticks (a
+// quick finger, a key sent by a program) still counts as one press.
+static bool key_went_down[input_key_count];
 
 // A lost controller is tried again this many times in one tick; the next tick tries again.
 constexpr int acquire_attempts = 3;
 
 void input_set_key(int key, bool down) {
-    if (key >= 0 && key < input_key_count) key_state[key] = down;
+    if (key < 0 || key >= input_key_count) return;
+    key_state[key] = down;
+    if (down) key_went_down[key] = true;
 }
 
-bool input_key_down(int key) { return key >= 0 && key < input_key_count && key_state[key]; }
+bool input_key_down(int key) { return key >= 0 && key < input_key_count && (key_state[key] || key_went_down[key]); }
+
+void input_forget_taps() {
+    for (bool& k : key_went_down) k = false;
+}
 
 int32_t poll_input() {
     buttons_prev = buttons_now;
@@ -36,6 +45,7 @@ int32_t poll_input() {
     for (int i = 0; i < 15; ++i) {
         if (input_key_down(i)) buttons_now |= button_masks[i];
     }
+    input_forget_taps();
     if (joystick_enabled == 0) return 0;
 
     JoystickState js;

@@ -26,7 +26,8 @@ extern int joystick_count;
 
 // The state of the physical keys as the events left it; the backend (or a test) sets it.
 void input_set_key(int key, bool down);
-bool input_key_down(int key);
+bool input_key_down(int key);  // down now, or went down since the last poll
+void input_forget_taps();      // each poll, and while the window is away
 
 int32_t poll_input();
 int button_state(int32_t mask);  // 0 idle, 1 just pressed, 2 just released, 3 held

@@ -36,6 +36,40 @@ TEST_F(InputTest, PressHoldReleaseEdges) {
     }
 }
 
+// A key that goes down and up again between two ticks: one press, then its release, and no more.
+TEST_F(InputTest, ATapBetweenTwoTicksIsOnePress) {
+    struct Case {
+        const char* name;
+        int key;
+        bool escape;
+    } cases[] = {
+        {"Space", KeySpace, false},
+        {"Escape", KeyEscape, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tick_at(headless_clock_ms + 17);
+        input_set_key(c.key, true);
+        input_set_key(c.key, false);
+        poll_input();
+        EXPECT_EQ(c.escape ? int(escape_pressed()) : button_state(Decide), 1);
+        poll_input();
+        EXPECT_EQ(c.escape ? int(escape_pressed()) : button_state(Decide), c.escape ? 0 : 2);
+        poll_input();
+        EXPECT_EQ(c.escape ? int(escape_pressed()) : button_state(Decide), 0);
+    }
+}
+
+TEST_F(InputTest, ATapWhileTheWindowIsAwayIsNotKept) {
+    headless_window_active = false;
+    input_set_key(KeySpace, true);
+    input_set_key(KeySpace, false);
+    tick_at(17);
+    headless_window_active = true;
+    tick_at(34);
+    EXPECT_EQ(button_state(Decide), 0);
+}
+
 TEST_F(InputTest, AMaskAnswersForAnyOfItsBits) {
     tick_with_keys({KeyLeft});
     tick_with_keys({KeyRight});

@@ -212,6 +212,16 @@ TEST_F(TitleScenesTest, AMissingResourceEndsTheProgramAfterItsTick) {
     }
 }
 
+// Escape once the sheets are loaded, then はい on the quit question: an orderly quit.
+static int quit_script_tick = 0;
+static bool answer_yes_to_the_quit_question() {
+    const int t = ++quit_script_tick;
+    input_set_key(KeyEscape, t == 20);
+    input_set_key(KeyUp, t == 22);
+    input_set_key(KeySpace, t == 24);
+    return true;
+}
+
 // Whoever started the game must see a start that ended on a missing resource: status 1 for each kind,
 // where an orderly quit gives 0.
 TEST_F(TitleScenesTest, AStartEndingOnAMissingResourceExitsWithStatusOne) {
@@ -236,13 +246,14 @@ TEST_F(TitleScenesTest, AStartEndingOnAMissingResourceExitsWithStatusOne) {
         else if (c.missing[0] != '\0')
             resources_without(c.missing);
         if (c.status == 0) {
-            headless_answer_yes = true;
-            input_set_key(KeyEscape, true);
+            quit_script_tick = 0;
+            platform_hooks.window_active = answer_yes_to_the_quit_question;
         }
         EXPECT_EQ(app_main(), c.status);
+        platform_hooks.window_active = nullptr;
         EXPECT_EQ(headless_counts.messages_shown, c.status);
         EXPECT_FALSE(backend_window_exists());
-        input_set_key(KeyEscape, false);
+        if (c.status == 0) EXPECT_EQ(quit_script_tick, 24);  // ended by the answer, in its tick
     }
 }
 

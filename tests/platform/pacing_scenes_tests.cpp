@@ -344,11 +344,11 @@ class AppTest : public ::testing::Test {};
 
 TEST_F(AppTest, StartsRunsAndEndsThroughExit) {
     // Only the fill texture is there: the Loading scene cannot load its sheets and ends the program
-    // through the Exit scene, with a box for the sheet.
+    // through the Exit scene, with a box for the sheet, as a start that failed.
     headless_reset();
     use_fill_texture_fixture();
     headless_clock_ms = 1;
-    EXPECT_EQ(app_main(), 0);
+    EXPECT_EQ(app_main(), 1);
     EXPECT_GT(headless_counts.messages_shown, 0);
     EXPECT_FALSE(backend_window_exists());
     EXPECT_EQ(drawbox_texture, nullptr);

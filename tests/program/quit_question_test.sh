@@ -19,6 +19,12 @@ cd "$work"
 
 fail() {
     echo "FAILED ($setting): $1" >&2
+    for log in game.log lone.log; do
+        [ -s "$log" ] && { echo "--- $log:"; cat "$log"; } >&2
+    done
+    if [ -n "$game_pid" ] && [ -d "/proc/$game_pid" ]; then
+        echo "--- the game is $(grep State "/proc/$game_pid/status"), waiting in $(cat "/proc/$game_pid/wchan"); its children: $(cat /proc/"$game_pid"/task/*/children)" >&2
+    fi
     exit 1
 }
 
@@ -77,11 +83,42 @@ retry() {
 
 box_gone() { ! "$picture" window drawbox >/dev/null; }
 
+# A window of the started program is up; false while it is not, and when the program has ended.
+up() {
+    "$picture" window "$1" >/dev/null && return 0
+    kill -0 "$game_pid" 2>/dev/null || ended=1
+    return 1
+}
+until_up() {
+    ended=0
+    i=0
+    until up "$1"; do
+        [ "$ended" = 0 ] || return 1
+        i=$((i + 1))
+        [ "$i" -lt 600 ] || fail "no window $1 came up"
+        sleep 0.1
+    done
+}
+
+# Starts the program (the rest of the arguments) with its output in $1 until a window whose name begins
+# with $2 is up. An X server busy with other tests may refuse a connection now and then, and SDL then
+# finds no display: such a start is tried again; a program that ends otherwise fails.
+launch() {
+    log=$1
+    name=$2
+    shift 2
+    for try in 1 2 3; do
+        SDL_AUDIODRIVER=dummy "$@" >"$log" 2>&1 &
+        game_pid=$!
+        until_up "$name" && return 0
+        grep -q "No display found" "$log" || fail "the program ended before its window $name came up"
+    done
+    fail "the program found no display three times"
+}
+
 start() {
     rm -f ./*.bmp ./*.bmp.a
-    SDL_AUDIODRIVER=dummy "$@" "$game" >game.log 2>&1 &
-    game_pid=$!
-    retry 300 "the game's window never came up" "$picture" window "Quorlith" >/dev/null
+    launch game.log Quorlith "$@" "$game"
     window=$("$picture" window "Quorlith")
     steady title.bmp
 }
@@ -121,9 +158,7 @@ for setting in "LANG=C.UTF-8" "no LANG"; do
     # A start without the resources beside the program: the fill texture's box, which SIGTERM ends.
     mkdir -p lone
     cp "$game" lone/quorlith
-    $run SDL_AUDIODRIVER=dummy lone/quorlith >lone.log 2>&1 &
-    game_pid=$!
-    retry 600 "no failure box came up" "$picture" window drawbox >/dev/null
+    launch lone.log drawbox $run lone/quorlith
     grep -q "drawbox (.*101.bmp) was not found" lone.log || fail "the failure's line is not on stderr"
     kill -TERM "$game_pid"
     ended; [ "$status" = 1 ] || fail "SIGTERM with a failure box open did not end the start as a failure"

@@ -72,6 +72,8 @@ void init_records() {
         if (i < character_count) std::memcpy(c.name, character_profiles[i].name, sizeof c.name);
         set_default_row(c, i);
     }
+    // No last game until ending.txt says otherwise.
+    last_game_result.winner = WinnerNone;
     for (int k = 0; k < 16; ++k)
         last_game_result.player[k] = last_game_result.day[k] = last_game_result.cause[k] = last_game_result.role[k] = -1;
 }

@@ -204,6 +204,17 @@ TEST_F(RecordsTest, FirstStartCreatesBothFilesEmptyAndGivesTheDefaults) {
     EXPECT_EQ(want.size(), 10u + 16u * 100u);
 }
 
+// The defaults are whole even after a game was held in memory: a start that finds no ending.txt
+// shows no last game, whatever came before in the same process.
+TEST_F(RecordsTest, TheDefaultsForgetTheLastGameInMemory) {
+    last_game_result.winner = WinnerWerewolves;
+    last_game_result.player[0] = 3;
+    init_records();
+    EXPECT_EQ(load_ending_file(), S_OK);
+    EXPECT_EQ(last_game_result.winner, WinnerNone);
+    for (int k = 0; k < 16; ++k) EXPECT_FALSE(death_row_in_use(last_game_result, k)) << k;
+}
+
 // Character 5, a werewolf, executed on day index 2 in an arcade game the village won.
 TEST_F(RecordsTest, AnExecutedWerewolfOfAVillageWinInResultTxt) {
     seat_standard();

@@ -1,16 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages the game needs to build, run and test; with the argument "fuzz", the
-# clang compiler and its libFuzzer runtime instead (only `make fuzz` asks for them).
+# Installs the Debian packages the game needs to build, run, test and measure itself, as listed in
+# tools/debian_packages.txt; with the argument "fuzz", the clang compiler and its libFuzzer runtime
+# instead (only `make fuzz` asks for them).
 # Runs apt-get only when something is missing, so repeated builds stay quick.
 set -e
 
-packages="build-essential cmake pkg-config
-libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
-fonts-ipafont-gothic fonts-dejavu-core
-libgtest-dev libbenchmark-dev
-librsvg2-bin libpng-dev
-fluidsynth musescore-general-soundfont
-xvfb xdotool"
+# A package is the first word of a line; the programs after it are for tools/check_programs.sh.
+list="$(dirname "$0")/debian_packages.txt"
+packages=$(sed -e 's/#.*//' "$list" | while read -r package programs; do echo "$package"; done)
 
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""

@@ -1,10 +1,14 @@
 // Start to the first presented frame (the first Loading frame) and to the first frame of the title
 // screen: from the process start through the window, the renderer, the seven Loading ticks and the
 // pre-title fade-in to the frame that first shows the title menu. Prints both, the platform's start and
-// the time of each Loading step in milliseconds; bench/start_times.sh runs it several times and reports
-// min / median. Run from the build folder (the music is read from wav/).
+// the time of each Loading step in milliseconds, then at the title menu the peak resident memory so far,
+// the process's threads and whether Mesa's LLVM is mapped (1) or not (0); bench/start_times.sh and
+// bench/renderer_pick.sh run it several times and report min / median. Run from the build folder (the
+// music is read from wav/).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "game/scenes.hpp"
 #include "platform/app.hpp"
@@ -15,6 +19,29 @@ using Clock = std::chrono::steady_clock;
 
 static double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// A number field of /proc/self/status ("VmHWM" in kB, "Threads").
+static long status_field(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
+    std::fclose(f);
+    return value;
+}
+
+static int llvm_mapped() {
+    std::FILE* f = std::fopen("/proc/self/maps", "r");
+    if (!f) return -1;
+    char line[512];
+    int found = 0;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::strstr(line, "libLLVM") != nullptr;
+    std::fclose(f);
+    return found;
 }
 
 int main() {
@@ -41,7 +68,8 @@ int main() {
     const double total_ms = ms_since(start);
     std::printf("start_ms %.1f first_frame_ms %.1f platform_ms %.1f", total_ms, first_frame_ms, platform_ms);
     for (int s = 0; s < 7; ++s) std::printf(" step%d_ms %.1f", s, step_ms[s]);
-    std::printf("\n");
+    std::printf(" peak_rss_mb %.1f threads %ld llvm_mapped %d\n", status_field("VmHWM") / 1024.0,
+                status_field("Threads"), llvm_mapped());
     release_resources();
     shutdown_platform();
     backend_destroy_window();

@@ -18,6 +18,7 @@
 #include "platform/backend_sdl_internal.hpp"
 #include "platform/backend_sdl_xshm.hpp"
 #include "platform/encoding.hpp"
+#include "platform/gpu_devices.hpp"
 
 // A sheet drawn smaller than it is (a 128-texel glyph cell at 22 px, a portrait at half size) is drawn
 // from a copy made once at that scale by averaging, instead of being filtered down on every draw: without
@@ -450,16 +451,19 @@ static bool start_software_frame() {
 
 // The player may force one way with SDL_RENDER_DRIVER: "software" for the game's compositor, or
 // "opengl" / "opengles2" for that renderer even where it runs on the CPU. Unforced, a GPU renderer is
-// taken unless its GL is drawn by the CPU.
+// taken unless its GL is drawn by the CPU. With no GPU device at all that GL could only be the CPU's,
+// and making it to ask costs the start several hundred milliseconds, tens of megabytes and threads that
+// stay: it is not made.
 bool backend_create_renderer() {
     if (!window) return false;
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool forced_software = forced && SDL_strcasecmp(forced, "software") == 0;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool no_gpu_driver = driver && std::strcmp(driver, "dummy") == 0;
+    const bool no_gpu = !forced && !gpu_device_present("/dev");
     software_frame = false;
     redraw_needed = true;
-    if (!forced_software && !no_gpu_driver) {
+    if (!forced_software && !no_gpu_driver && !no_gpu) {
         const Uint32 vsync = vsync_flag();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (renderer && !forced && renders_on_cpu(renderer)) {

@@ -3,8 +3,19 @@
 # entry, the Title, a free-play game with the human as the first-day victim and Skip held, the Ending
 # and back to the title screen; then the two records files must hold what the game wrote.
 #
-# Usage: first_start_test.sh GAME MUSIC_DIR. Needs Xvfb and xdotool; the keys go to the game's window.
+# As fast as the game allows: rapid mode on, Skip held from the game's first line and let go only while
+# the screen stands still (a line that closes by itself waits for that), and the waits on screens read
+# off the virtual screen itself (Xvfb keeps it in a file) rather than timed.
+#
+# Usage: first_start_test.sh GAME MUSIC_DIR. Needs Xvfb and xdotool; runs itself under xvfb-run.
 set -eu
+if [ -z "${FIRST_START_SCREEN:-}" ]; then
+    screen=$(mktemp -d)
+    status=0
+    FIRST_START_SCREEN=$screen xvfb-run -a -s "-screen 0 640x480x24 -fbdir $screen" sh "$0" "$@" || status=$?
+    rm -rf "$screen"
+    exit $status
+fi
 game=$1
 music=$2
 work=$(mktemp -d)
@@ -13,9 +24,36 @@ mkdir "$work/wav"
 cp "$music"/*.wav "$work/wav/"
 cd "$work"
 
+# The screen as Xvfb writes it (an XWD file: a 3232-byte header, then 640 x 480 pixels of 4 bytes).
+shown() { cksum <"$FIRST_START_SCREEN/Xvfb_screen0"; }
+empty=$(shown)  # black, as the Loading screen is too
+
 SDL_AUDIODRIVER=dummy "$game" >game.log 2>&1 &
 game_pid=$!
 xdotool search --sync --name "Quorlith" >/dev/null
+
+# The upper 300 rows: the logo over the backdrop on the title screen, shown by no other screen.
+logo_rows() { tail -c +3233 "$FIRST_START_SCREEN/Xvfb_screen0" | head -c 768000 | cksum; }
+# settle BEFORE SECONDS: waits until the screen is other than BEFORE and has stood still for a third of
+# a second, at most SECONDS.
+settle() {
+    before=$1
+    end=$(($(date +%s) + $2))
+    last=$(shown)
+    still=0
+    while [ "$(date +%s)" -lt "$end" ]; do
+        sleep 0.05
+        now=$(shown)
+        if [ "$now" = "$last" ] && [ "$now" != "$before" ]; then
+            still=$((still + 1))
+            [ "$still" -lt 6 ] || return 0
+        else
+            still=0
+        fi
+        last=$now
+    done
+    return 1
+}
 
 # A key held long enough for the 60 Hz tick to see it, then let go.
 tap() {
@@ -27,7 +65,34 @@ tap() {
     done
 }
 
-sleep 3                 # loading and the fade-in of the title screen
+# hold_skip FILE LOGO SECONDS: Skip held until FILE is written (the game's end) or, with no FILE, until
+# the logo rows read LOGO again, at most SECONDS. Let go for a few ticks when the screen stands still: a line that closes by
+# itself waits for that, and held, Skip would keep it on screen.
+hold_skip() {
+    until_file=$1 until_logo=$2
+    end=$(($(date +%s) + $3))
+    xdotool keydown ctrl
+    last=$(shown)
+    while [ "$(date +%s)" -lt "$end" ]; do
+        if [ -n "$until_file" ]; then
+            [ ! -s "$until_file" ] || break
+        else
+            [ "$(logo_rows)" != "$until_logo" ] || break
+        fi
+        sleep 0.1
+        now=$(shown)
+        if [ "$now" = "$last" ]; then
+            xdotool keyup ctrl
+            sleep 0.05
+            xdotool keydown ctrl
+        fi
+        last=$now
+    done
+    xdotool keyup ctrl
+}
+
+settle "$empty" 60 || { echo "the title screen did not show"; exit 1; }
+tap Right               # rapid mode: the fades and the portraits' moves at their quickest
 tap Down space          # 名前変更: the kana grid, the cursor on あ
 sleep 0.5
 tap space Right space Right space   # あ, い, う
@@ -37,34 +102,23 @@ while [ "$i" -lt 12 ]; do           # down past the last row to the name's OK
     i=$((i + 1))
 done
 tap space               # the name is kept and saved; the title menu is back with its cursor on スタート
-sleep 0.5
+settle "" 10 || { echo "the title menu did not come back after the name entry"; exit 1; }
+title=$(logo_rows)
 tap space               # スタート
-sleep 1.5
+sleep 1
 tap Down space          # フリープレイ
 sleep 0.5
 tap Up space            # 初日犠牲者 (up from the first role wraps to the last)
 sleep 0.5
 tap space               # はい
-sleep 2
 
-# The game with Skip held, let go now and then so that lines that close by themselves can go.
-end=$(($(date +%s) + 400))
-while [ "$(date +%s)" -lt "$end" ] && ! [ -s ending.txt ]; do
-    xdotool keydown ctrl
-    sleep 1
-    xdotool keyup ctrl
-    sleep 0.05
-done
+hold_skip ending.txt "" 400
 [ -s ending.txt ] || { echo "the game did not end within its time"; exit 1; }
 
 # The Ending with Skip held, until the title screen comes back.
-end=$(($(date +%s) + 30))
-while [ "$(date +%s)" -lt "$end" ]; do
-    xdotool keydown ctrl
-    sleep 1
-    xdotool keyup ctrl
-    sleep 0.05
-done
+hold_skip "" "$title" 60
+[ "$(logo_rows)" = "$title" ] || { echo "the title screen did not come back after the Ending"; exit 1; }
+kill -0 "$game_pid" 2>/dev/null || { echo "the game did not run on to the title screen"; exit 1; }
 
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true

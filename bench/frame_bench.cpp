@@ -145,7 +145,6 @@ static void BM_GameFrame(benchmark::State& state) {
     const char* driver = SDL_GetCurrentVideoDriver();
     state.SetLabel(std::string(driver ? driver : "?") + " " + renderer_name);
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // An unchanged frame, as on a screen that waits: recorded and recognised as the one shown, not drawn.
 static void BM_UnchangedFrame(benchmark::State& state) {
@@ -155,7 +154,6 @@ static void BM_UnchangedFrame(benchmark::State& state) {
     for (auto _ : state) draw_frame(sheets, 0);
     if (backend_presented_frames() != presented) state.SkipWithError("an unchanged frame was drawn again");
 }
-BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("FRAME_BENCH_UNDER_XVFB")) {
@@ -172,6 +170,18 @@ int main(int argc, char** argv) {
         execvp("xvfb-run", args);
         std::fprintf(stderr, "frame_bench: no display and no xvfb-run: measuring the dummy video driver\n");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    // Each benchmark's own minimum time stands only when the command line names none: set on a
+    // benchmark it would override --benchmark_min_time.
+    bool min_time_given = false;
+    for (int i = 1; i < argc; ++i) min_time_given |= std::strncmp(argv[i], "--benchmark_min_time", 20) == 0;
+    benchmark::internal::Benchmark* game = benchmark::RegisterBenchmark("BM_GameFrame", BM_GameFrame);
+    benchmark::internal::Benchmark* unchanged = benchmark::RegisterBenchmark("BM_UnchangedFrame", BM_UnchangedFrame);
+    game->Unit(benchmark::kMicrosecond);
+    unchanged->Unit(benchmark::kMicrosecond);
+    if (!min_time_given) {
+        game->MinTime(2.0);
+        unchanged->MinTime(1.0);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

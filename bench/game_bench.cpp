@@ -1,6 +1,11 @@
 // Whole games per second on the headless layer, one core, Skip held: the human is the first-day
-// victim, so the computer players play the whole game. The goal is at least 50 games a second.
+// victim, so the computer players play the whole game. The goal is at least 500 games a second. The
+// records files each game saves go to a folder under /dev/shm (memory); the benchmark stops when it
+// cannot make one there, rather than measure the disk.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "tests/game/whole_game.hpp"
 
@@ -18,4 +23,13 @@ static void BM_WholeGameSkipHeld(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeGameSkipHeld)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (access(TEST_TMP_DIR, W_OK) != 0) {
+        std::fprintf(stderr, "game_bench: cannot write to %s, the records' folder on memory\n", TEST_TMP_DIR);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

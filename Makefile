@@ -48,13 +48,20 @@ fuzz: deps
 			build-fuzz/corpus/$$t tests/fuzz/seeds/$$t || exit 1; \
 	done
 
+# The benchmarks run with only the programs of tools/debian_packages.txt on their PATH (as the tests
+# do), those in a window on a virtual screen when there is no display.
+VIRTUAL_SCREEN = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1024x768x24")
+
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_programs
-	@$(BUILD)/bench/frame_bench
-	@$(BUILD)/bench/game_bench
-	@sh bench/start_times.sh $(BUILD) 7
-	@cd $(BUILD) && ./bench/memory_bench
-	@$(BUILD)/bench/village_report 1000
+	@sh tools/check_programs.sh --links $(BUILD)/listed_programs tools/debian_packages.txt
+	@export PATH="$(abspath $(BUILD))/listed_programs"; \
+	$(BUILD)/bench/frame_bench && \
+	$(BUILD)/bench/game_bench && \
+	$(VIRTUAL_SCREEN) sh bench/start_times.sh $(BUILD) 7 && \
+	sh bench/renderer_pick.sh $(BUILD) 9 && \
+	cd $(BUILD) && $(VIRTUAL_SCREEN) ./bench/memory_bench && \
+	./bench/village_report 1000
 
 clean:
 	@rm -rf $(BUILD) build-sanitize build-fuzz

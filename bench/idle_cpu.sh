@@ -3,6 +3,7 @@
 # player, in a real window on a virtual screen. Reads the process's CPU ticks from /proc before and after
 # SECONDS and prints the share of one core. Usage: bench/idle_cpu.sh BUILD_DIR [SECONDS] [RUNS]
 # Environment variables (SDL_RENDER_DRIVER, ...) pass through to the game. Needs Xvfb and xdotool.
+# With IDLE_SHOT=FILE the screen measured is saved to FILE, as the XWD image Xvfb keeps of it.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-15}
@@ -12,7 +13,8 @@ cp -r "$build/wav" "$work/"
 cd "$work"
 d=70
 while [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
-Xvfb :$d -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+mkdir "$work/screen"
+Xvfb :$d -screen 0 1024x768x24 -fbdir "$work/screen" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$game" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 game=
@@ -36,7 +38,7 @@ while [ "$i" -lt "$runs" ]; do
     sleep 0.5
     tap space space         # the first role, はい
     sleep 5                 # the first talk line shown whole, waiting for the player
-    [ -n "${IDLE_SHOT:-}" ] && import -window root "$IDLE_SHOT"
+    [ -z "${IDLE_SHOT:-}" ] || cp "$work/screen/Xvfb_screen0" "$IDLE_SHOT"
     hz=$(getconf CLK_TCK)
     before=$(ticks "$game")
     sleep "$seconds"

@@ -9,21 +9,11 @@
 #include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "bench/process_status.hpp"
 #include "tests/game/whole_game.hpp"
 
 // A field of /proc/self/status ("VmRSS", "VmHWM") in MB.
-static double status_mb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    double kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') std::sscanf(line + n + 1, "%lf", &kb);
-    }
-    std::fclose(f);
-    return kb / 1024.0;
-}
+static double status_mb(const char* field) { return status_field(field) / 1024.0; }
 
 int main(int argc, char** argv) {
     const uint32_t seed = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/process_status.hpp"
 #include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
@@ -19,19 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 static double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-// A number field of /proc/self/status ("VmHWM" in kB, "Threads").
-static long status_field(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long value = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
-    std::fclose(f);
-    return value;
 }
 
 static int llvm_mapped() {
@@ -68,7 +56,7 @@ int main() {
     const double total_ms = ms_since(start);
     std::printf("start_ms %.1f first_frame_ms %.1f platform_ms %.1f", total_ms, first_frame_ms, platform_ms);
     for (int s = 0; s < 7; ++s) std::printf(" step%d_ms %.1f", s, step_ms[s]);
-    std::printf(" peak_rss_mb %.1f threads %ld llvm_mapped %d\n", status_field("VmHWM") / 1024.0,
+    std::printf(" peak_rss_mb %.1f threads %.0f llvm_mapped %d\n", status_field("VmHWM") / 1024.0,
                 status_field("Threads"), llvm_mapped());
     release_resources();
     shutdown_platform();

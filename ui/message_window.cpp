@@ -97,9 +97,13 @@ void open_message_window(int role, int subject, int kind, int glyph_size, int gl
     default: break;
     }
 
+    set_window_body(w);
+    if (focus) focus_window(slot);
+}
+
+void set_window_body(MessageWindow& w) {
     set_sprite(w.body_sprite, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]),
                int16_t(w.size[1]), 1, 1, 0, int16_t(w.alpha), 73, 110, 112);
-    if (focus) focus_window(slot);
 }
 
 void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_close, int full_screen) {

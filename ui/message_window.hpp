@@ -62,6 +62,8 @@ struct MessageWindow {
 extern MessageWindow message_windows[window_count];
 
 void reset_message_window(int slot);
+// The window's body quad at its place and size, in the window colour: the last step of every opening.
+void set_window_body(MessageWindow& w);
 void reset_all_message_windows();  // the Loading scene, once the frame sheet is loaded
 
 // Takes the lowest free slot (none free: nothing happens) and builds the window of the role.

@@ -34,17 +34,12 @@ static void start_window(MessageWindow& w, int role) {
     for (int32_t& c : w.line_colour_class) c = LineNormal;
 }
 
-static void finish_window(MessageWindow& w) {
-    set_sprite(w.body_sprite, {w.pos[0], w.pos[1], 0}, {0, 0, 0}, {0, 0, 0}, 0, int16_t(w.size[0]),
-               int16_t(w.size[1]), 1, 1, 0, int16_t(w.alpha), 73, 110, 112);
-}
-
 // The menu is rebuilt with the cursor, as the game's menus are, so that it draws as theirs do.
 static void build_answer_menu() {
     start_window(answer_menu, MenuWindow);
     build_menu_window(answer_menu, YesNo, no_speaker, -1, -1, quit_question_cursor);
     answer_menu.has_focus = 1;
-    finish_window(answer_menu);
+    set_window_body(answer_menu);
 }
 
 void open_quit_question() {
@@ -64,7 +59,7 @@ void open_quit_question() {
     // the question's text.
     question_window.alpha = 255;
     question_window.alpha_target = 255;
-    finish_window(question_window);
+    set_window_body(question_window);
 
     quit_question_cursor = QuitItemNo;
     build_answer_menu();

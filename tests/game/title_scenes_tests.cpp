@@ -253,7 +253,9 @@ TEST_F(TitleScenesTest, AStartEndingOnAMissingResourceExitsWithStatusOne) {
         platform_hooks.window_active = nullptr;
         EXPECT_EQ(headless_counts.messages_shown, c.status);
         EXPECT_FALSE(backend_window_exists());
-        if (c.status == 0) EXPECT_EQ(quit_script_tick, 24);  // ended by the answer, in its tick
+        if (c.status == 0) {
+            EXPECT_EQ(quit_script_tick, 24);  // ended by the answer, in its tick
+        }
     }
 }
 

@@ -198,9 +198,12 @@ TEST_F(CharacterDataTest, ThePageNumberStandsApartFromTheHeadingInTheNormalColou
             EXPECT_EQ(line[k].x, left + float(k * w.glyph_advance)) << k;
             EXPECT_TRUE(line[k].shadowed) << k;
             const bool space = k >= c.heading_columns && k < 10;
-            if (space) EXPECT_EQ(line[k].texture, kanji_font_sheet.texture) << k;
-            if (space) EXPECT_EQ(line[k].cell, 0) << k;  // "　"
-            if (!space) EXPECT_EQ(line[k].argb, k < 10 ? c.heading_colour : normal) << k;
+            if (space) {
+                EXPECT_EQ(line[k].texture, kanji_font_sheet.texture) << k;
+                EXPECT_EQ(line[k].cell, 0) << k;  // "　"
+            } else {
+                EXPECT_EQ(line[k].argb, k < 10 ? c.heading_colour : normal) << k;
+            }
         }
         EXPECT_LE(line[12].x + line[12].size + 1, w.pos[0] + w.size[0] - 9);
     }

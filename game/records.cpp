@@ -34,7 +34,8 @@ static void records_path(char* out, size_t size, const char* file) {
 
 void remove_records_leftovers() {
     char path[1100];
-    for (const char* file : {"result.txt", "ending.txt"}) {
+    // The .bak names too: where links are refused a kept file is copied through a temporary file.
+    for (const char* file : {"result.txt", "ending.txt", "result.txt.bak", "ending.txt.bak"}) {
         records_path(path, sizeof path, file);
         remove_leftover_temporaries(path);
     }

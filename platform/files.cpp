@@ -1,11 +1,10 @@
 #include "platform/files.hpp"
 
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,8 +79,146 @@ static void split_path(const char* path, char* folder, size_t size, const char**
     *name = slash + 1;
 }
 
-// The old file's copy: a second name for it where the file system allows, so that path never goes
-// missing; else the file itself is moved. A link there is kept as the link, never what it points to.
+// The name of path's temporary file: path + ".<process id>.tmp". The process id keeps two copies of
+// the game (or two tests) in one folder apart.
+static bool name_temporary(const char* path, char (&temp)[1100]) {
+    const int n = std::snprintf(temp, sizeof temp, "%s.%ld.tmp", path, long(::getpid()));
+    return n >= 0 && size_t(n) < sizeof temp;
+}
+
+// A rename is on disk only once its folder is: without this a power cut could undo it.
+static int32_t sync_folder(const char* path) {
+    char folder[1100];
+    const char* name = nullptr;
+    split_path(path, folder, sizeof folder, &name);
+    const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return S_OK;
+    int32_t status = S_OK;
+    // Some file systems cannot sync a folder (EINVAL): their renames are as safe as they get.
+    if (::fsync(dir) != 0 && errno != EINVAL) status = fail("cannot sync the folder", folder, errno);
+    ::close(dir);
+    return status;
+}
+
+// Removes the entry name of folder dir unless a save is writing it. A save holds a lock on its
+// temporary file from its creation to its rename, so a regular file goes only when that lock can be
+// had at once; anything else but a folder goes by its name alone (no save stands as one, and a link is
+// never followed). False, with errno set, when the entry stays.
+static bool remove_unless_saving(int dir, const char* name) {
+    struct stat st;
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) return ::unlinkat(dir, name, 0) == 0 || errno == ENOENT;
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    // Locked, the name must still be the file looked at: a quicker save may have put its own there.
+    struct stat held, now;
+    const bool unused = ::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino &&
+                        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+    const bool removed = unused && (::unlinkat(dir, name, 0) == 0 || errno == ENOENT);
+    ::close(fd);
+    if (!unused) errno = EBUSY;
+    return removed;
+}
+
+// A new regular file of ours at temp, locked until it is closed, and nothing else: never a file that
+// a link there points to, never a pipe or a device, never an older file's contents. Whatever stands at
+// the name goes first (its name only) unless it is another save's file in progress; a folder there
+// fails.
+static int create_temporary(const char* temp) {
+    for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
+        const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, file_mode);
+        if (fd < 0) {
+            if (errno != EEXIST || !remove_unless_saving(AT_FDCWD, temp)) return -1;
+            continue;
+        }
+        // A sweep may have locked and removed the new file before this lock: then it is no one's. A file
+        // system without locks still takes the save, unguarded.
+        struct stat st;
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (locked && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The file system gives no file a second name: FAT and exFAT (EPERM), some network and FUSE ones
+// (EOPNOTSUPP, which is ENOTSUP on Linux; EXDEV; ENOSYS), or the file has all the names it may (EMLINK).
+static bool links_refused(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EXDEV || error == EMLINK || error == ENOSYS;
+}
+
+static int link_in_place(const char* existing, const char* new_name) {
+    // No AT_SYMLINK_FOLLOW: a link gets the second name itself, never what it points to.
+    return ::linkat(AT_FDCWD, existing, AT_FDCWD, new_name, 0);
+}
+
+int (*make_hard_link)(const char* existing, const char* new_name) = link_in_place;
+
+static bool copy_bytes(int from, int to) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        if (!write_all(to, buffer, size_t(n))) return false;
+    }
+}
+
+// The old file (a link as the link) copied to aside through a temporary file of its own, synced, and a
+// rename that replaces nothing: for file systems without second names. Path names the old file all
+// along.
+static int32_t copy_old_file(const char* path, const char* aside, bool is_link) {
+    char temp[1100];
+    if (!name_temporary(aside, temp)) return fail("cannot name a file beside", aside, ENAMETOOLONG);
+    int to = -1;
+    if (is_link) {
+        char target[4096];
+        const ssize_t n = ::readlink(path, target, sizeof target - 1);
+        if (n < 0) return fail("cannot read the link", path, errno);
+        target[n] = '\0';
+        if (!remove_unless_saving(AT_FDCWD, temp) || ::symlink(target, temp) != 0) return fail("cannot create", temp, errno);
+    } else {
+        const int from = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (from < 0) return fail("cannot read", path, errno);
+        struct stat st;
+        if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(from);
+            return fail("cannot keep", path, "it is no file");
+        }
+        to = create_temporary(temp);
+        const bool copied = to >= 0 && copy_bytes(from, to) && ::fsync(to) == 0;
+        const int error = errno;
+        ::close(from);
+        if (to < 0) return fail("cannot create", temp, error);
+        if (!copied) {
+            ::unlink(temp);
+            ::close(to);
+            return fail("cannot write", temp, error);
+        }
+    }
+    // Where the file system cannot refuse to replace (EINVAL), a plain rename: the look in keep_old_file
+    // found no copy there.
+    int renamed = ::renameat2(AT_FDCWD, temp, AT_FDCWD, aside, RENAME_NOREPLACE);
+    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) renamed = std::rename(temp, aside);
+    const int error = errno;
+    if (renamed != 0) ::unlink(temp);
+    if (to >= 0) ::close(to);
+    if (renamed == 0) return sync_folder(path);
+    // Another copy of the game kept the same old file a moment ago: its copy stays.
+    return error == EEXIST ? S_OK : fail("cannot keep the old file as", aside, error);
+}
+
+// The old file kept as path + ".bak": a second name for it, or where the file system gives none a
+// copy, so that path names the old file until the new one takes its place. A copy there already is
+// kept: it is the file as the game first found it, and another copy of the game may have kept it this
+// very moment. A link at path is kept as the link, never what it points to. The copy is on disk before
+// the file it keeps is replaced.
 static int32_t keep_old_file(const char* path) {
     struct stat st;
     if (::lstat(path, &st) != 0) return errno == ENOENT ? S_OK : fail("cannot look at", path, errno);
@@ -89,22 +226,17 @@ static int32_t keep_old_file(const char* path) {
     char aside[1100];
     const int n = std::snprintf(aside, sizeof aside, "%s.bak", path);
     if (n < 0 || size_t(n) >= sizeof aside) return fail("cannot keep", path, ENAMETOOLONG);
-    if (::unlink(aside) != 0 && errno != ENOENT) return fail("cannot remove", aside, errno);
-    if (::linkat(AT_FDCWD, path, AT_FDCWD, aside, 0) == 0) return S_OK;
-    return std::rename(path, aside) == 0 ? S_OK : fail("cannot keep the old file as", aside, errno);
-}
-
-// A new regular file of ours at temp, and nothing else: never a file that a link there points to,
-// never a pipe or a device, never an older file's contents. Whatever stands at the name goes first
-// (its name only); a folder there fails.
-static int create_temporary(const char* temp) {
-    for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
-        const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, file_mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-        if (::unlink(temp) != 0 && errno != ENOENT) return -1;
+    struct stat kept;
+    if (::lstat(aside, &kept) == 0) {
+        if (S_ISREG(kept.st_mode) || S_ISLNK(kept.st_mode)) return S_OK;
+        return fail("cannot keep the old file as", aside, "something else stands there");
     }
-    errno = EEXIST;
-    return -1;
+    if (errno != ENOENT) return fail("cannot look at", aside, errno);
+    if (make_hard_link(path, aside) == 0) return sync_folder(path);
+    // EEXIST: another copy of the game kept it since the look above. ENOENT: the file went meanwhile.
+    if (errno == EEXIST || errno == ENOENT) return S_OK;
+    if (!links_refused(errno)) return fail("cannot keep the old file as", aside, errno);
+    return copy_old_file(path, aside, S_ISLNK(st.st_mode));
 }
 
 int32_t write_file_replacing(const char* path, const char* data, size_t size, bool keep_old) {
@@ -119,47 +251,31 @@ int32_t write_file_replacing(const char* path, const char* data, size_t size, bo
         return fail("cannot look at", path, errno);
     }
     char temp[1100];
-    // The process id keeps two copies of the game (or two tests) in one folder apart.
-    const int n = std::snprintf(temp, sizeof temp, "%s.%ld.tmp", path, long(::getpid()));
-    if (n < 0 || size_t(n) >= sizeof temp) return fail("cannot name a file beside", path, ENAMETOOLONG);
+    if (!name_temporary(path, temp)) return fail("cannot name a file beside", path, ENAMETOOLONG);
     const int fd = create_temporary(temp);
     if (fd < 0) return fail("cannot create", temp, errno);
     // On disk before the rename: a crash must leave the old file or the new one, never an empty one.
     int32_t status = write_all(fd, data, size) && ::fsync(fd) == 0 ? S_OK : fail("cannot write", temp, errno);
-    if (::close(fd) != 0 && status == S_OK) status = fail("cannot write", temp, errno);
     if (status == S_OK && keep_old) status = keep_old_file(path);
     if (status == S_OK && std::rename(temp, path) != 0) status = fail("cannot rename to", path, errno);
-    if (status != S_OK) {
-        ::unlink(temp);
-        return status;
-    }
-    // The rename is on disk only once the folder is: without this a power cut could undo the save. A
-    // folder that cannot be synced reports the save as failed, although the new file is in place.
-    char folder[1100];
-    const char* name = nullptr;
-    split_path(path, folder, sizeof folder, &name);
-    const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        // Some file systems cannot sync a folder (EINVAL): their renames are as safe as they get.
-        if (::fsync(dir) != 0 && errno != EINVAL) status = fail("cannot sync the folder", folder, errno);
-        ::close(dir);
-    }
-    return status;
+    if (status != S_OK) ::unlink(temp);
+    // Closed only now, for the lock goes with it: a sweep at another copy's start must leave the file
+    // alone up to the rename. The fsync above has told of any failed write.
+    ::close(fd);
+    if (status != S_OK) return status;
+    // A folder that cannot be synced reports the save as failed, although the new file is in place.
+    return sync_folder(path);
 }
 
-// "<name>.<digits>.tmp" as write_file_replacing names it: the process id of the entry, or -1.
-static long temporary_owner(const char* entry, const char* name) {
+// "<name>.<digits>.tmp", as write_file_replacing names its temporary files.
+static bool is_temporary_name(const char* entry, const char* name) {
     const size_t length = std::strlen(name);
-    if (std::strncmp(entry, name, length) != 0 || entry[length] != '.') return -1;
+    if (std::strncmp(entry, name, length) != 0 || entry[length] != '.') return false;
     const char* digits = entry + length + 1;
-    long pid = 0;
     int count = 0;
-    for (; digits[count] >= '0' && digits[count] <= '9'; ++count) {
-        if (count == 10) return -1;
-        pid = pid * 10 + (digits[count] - '0');
-    }
-    if (count == 0 || digits[0] == '0' || std::strcmp(digits + count, ".tmp") != 0) return -1;
-    return pid;
+    for (; digits[count] >= '0' && digits[count] <= '9'; ++count)
+        if (count == 10) return false;
+    return count > 0 && digits[0] != '0' && std::strcmp(digits + count, ".tmp") == 0;
 }
 
 void remove_leftover_temporaries(const char* path) {
@@ -173,16 +289,9 @@ void remove_leftover_temporaries(const char* path) {
         ::close(dir);
         return;
     }
-    const long own = long(::getpid());
-    while (const dirent* e = ::readdir(listing)) {
-        const long pid = temporary_owner(e->d_name, name);
-        if (pid < 0) continue;
-        // Another copy of the game may be saving right now: only a process that is gone leaves its file.
-        const bool gone = pid == own || pid > INT_MAX || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
-        if (!gone) continue;
-        struct stat st;
-        if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-        ::unlinkat(dir, e->d_name, 0);
-    }
+    // The process id in the name says nothing here: another copy of the game may run where its id
+    // means another process (a container) or none. Its lock tells a save in progress.
+    while (const dirent* e = ::readdir(listing))
+        if (is_temporary_name(e->d_name, name)) remove_unless_saving(dir, e->d_name);
     ::closedir(listing);
 }

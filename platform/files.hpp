@@ -17,18 +17,23 @@ enum ReadOpen : int {
 // never truncated or changed.
 ReadOpen open_for_reading(const char* path, std::FILE** out);
 
-// Writes data into a new file beside path (path + ".<process id>.tmp") and renames it over path, then
-// syncs the folder; the old file stays whole when any step fails. A path that exists but may not be
-// written (read-only) is not replaced, nor a folder, pipe or device standing there; a symbolic link
-// there is replaced itself, never what it points to. With keep_old the old file (or link) is kept as
-// path + ".bak" (replacing an older copy there); one that cannot be kept is not replaced. S_OK or
-// E_FAIL.
+// Writes data into a new file beside path (path + ".<process id>.tmp", locked until it is renamed) and
+// renames it over path, then syncs the folder; the old file stays whole when any step fails. A path that
+// exists but may not be written (read-only) is not replaced, nor a folder, pipe or device standing
+// there; a symbolic link there is replaced itself, never what it points to. With keep_old the old file
+// (or link) is kept as path + ".bak", by a second name or, where the file system gives none, a copy;
+// a .bak that is there already is kept instead, and an old file that cannot be kept is not replaced.
+// Path never goes missing on the way. S_OK or E_FAIL.
 int32_t write_file_replacing(const char* path, const char* data, size_t size, bool keep_old);
 
 // Why the last write_file_replacing that failed did so, in words for a message.
 const char* last_write_failure();
 
 // Removes what a save cut short (a crash, a kill) left beside path: entries named as the temporary
-// files of write_file_replacing are, of this process or of one that no longer runs. Only the names go:
-// a link is not followed, a folder is left.
+// files of write_file_replacing, unless a save holds one's lock (another copy of the game writing it).
+// Only the names go: a link is not followed, a folder is left.
 void remove_leftover_temporaries(const char* path);
+
+// How the old file gets its second name (linkat, no link followed); tests put one here that fails as
+// some file systems or another copy of the game make it fail.
+extern int (*make_hard_link)(const char* existing, const char* new_name);

@@ -1,14 +1,18 @@
 // The records files: their exact bytes, what a game's end counts, round trips, and files that are
 // damaged, missing or cannot be written.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -831,6 +835,63 @@ static long ended_process() {
     return long(child);
 }
 
+// Another process, a copy of the game saving as far as the files can tell: it creates a file at p and
+// holds its lock, as a save does with its temporary file, until this goes out of scope (and it with it).
+struct LockHolder {
+    pid_t pid = -1;
+    bool holding = false;
+
+    explicit LockHolder(const std::string& p) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const char c = fd >= 0 && ::write(fd, "in progress", 11) == 11 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            if (::write(ready[1], &c, 1) == 1)
+                for (;;) ::pause();
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char c = '0';
+        holding = pid > 0 && ::read(ready[0], &c, 1) == 1 && c == '1';
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// The game's own way of linking, for the tests that put another in its place to restore.
+static int (*const real_link)(const char*, const char*) = make_hard_link;
+
+// The names in a folder that were moved away or removed while this watched: where a records file's own
+// name shows up, there was a moment without the file.
+struct NamesGone {
+    int fd;
+    explicit NamesGone(const std::string& folder) : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd >= 0) ::inotify_add_watch(fd, folder.c_str(), IN_MOVED_FROM | IN_DELETE);
+    }
+    ~NamesGone() {
+        if (fd >= 0) ::close(fd);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(at);
+                if (e->len > 0) out.push_back(e->name);
+                at += sizeof(inotify_event) + e->len;
+            }
+        }
+        return out;
+    }
+};
+
 class FolderTest : public RecordsTest {
 protected:
     std::string outside;  // a folder beside the records folder, which nothing the game does may touch
@@ -972,14 +1033,17 @@ TEST_F(FolderTest, ALinkAtAFilesOwnNameIsNeitherReadNorWrittenThrough) {
     }
 }
 
-// What saves cut short left: the game's own temporary names, of this process or of one that has
-// ended, go at start; anything else, a folder, or the file of a copy still running, stays.
+// What saves cut short left: the game's own temporary names go at start, whatever process id they
+// carry; anything else, a folder, or the file a save still holds (another copy of the game saving,
+// its id perhaps of another pid namespace), stays.
 TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
     const long own = long(::getpid()), ended = ended_process(), running = long(::getppid());
+    const long elsewhere = ended_process();  // how a copy in a container looks from here: no such process
     const std::string target = outside_file("not the game's");
     struct Case {
         std::string name;
-        int kind;  // 0 a file, 1 a link to the file outside, 2 a named pipe, 3 a folder
+        int kind;  // 0 a file, 1 a link to the file outside, 2 a named pipe, 3 a folder, 4 a file another
+                   // process holds locked
         bool removed;
     };
     const Case cases[] = {
@@ -988,9 +1052,13 @@ TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
         {temporary_name("ending.txt", ended), 1, true},
         {temporary_name("ending.txt", own), 2, true},
         {temporary_name("result.txt", 9999999999), 0, true},  // no process ever had it
-        {temporary_name("result.txt", running), 0, false},     // a copy of the game saving now
+        {temporary_name("result.txt", running), 0, true},      // an id in use, but no save holds the file
+        {temporary_name("result.txt", elsewhere), 4, false},   // a copy of the game saving now
+        {temporary_name("ending.txt", elsewhere), 4, false},
+        {temporary_name("result.txt.bak", elsewhere), 4, false},  // its copy of a file it keeps
         {temporary_name("ending.txt", 2147483647), 0, true},
-        {temporary_name("result.txt.bak", ended), 0, false},
+        {temporary_name("result.txt.bak", ended), 0, true},
+        {temporary_name("ending.txt.bak", ended), 0, true},
         {temporary_name("result.txt", ended) + ".bak", 0, false},
         {temporary_name("notes.txt", ended), 0, false},
         {"x" + temporary_name("result.txt", ended), 0, false},
@@ -1002,8 +1070,13 @@ TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
         {"result.txt." + std::to_string(ended) + ".tmpx", 0, false},
         {temporary_name("result.txt", own + 1000000000), 3, false},
     };
+    std::vector<std::unique_ptr<LockHolder>> holders;
     for (const Case& c : cases) {
         const std::string p = path(c.name);
+        if (c.kind == 4) {
+            holders.push_back(std::make_unique<LockHolder>(p));
+            ASSERT_TRUE(holders.back()->holding) << c.name;
+        }
         if (c.kind == 0) write(c.name, "left over");
         if (c.kind == 1) {
             ASSERT_EQ(::symlink(target.c_str(), p.c_str()), 0);
@@ -1021,12 +1094,155 @@ TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
 
     // keyconfig.txt's, by the same rule.
     const std::string key_temp = path(temporary_name("keyconfig.txt", ended));
-    const std::string key_running = path(temporary_name("keyconfig.txt", running));
+    const std::string key_saving = path(temporary_name("keyconfig.txt", elsewhere));
     write(fs::path(key_temp).filename().string(), "left over");
-    write(fs::path(key_running).filename().string(), "left over");
+    const LockHolder saving(key_saving);
+    ASSERT_TRUE(saving.holding);
     remove_leftover_temporaries(path("keyconfig.txt").c_str());
     EXPECT_FALSE(fs::exists(key_temp));
-    EXPECT_TRUE(fs::exists(key_running));
+    EXPECT_EQ(contents(key_saving), "in progress");
+}
+
+// A save in progress outlives a start-up sweep that takes its process id for its own (a copy of the
+// game in another pid namespace may have the same id): the sweep runs here between the temporary
+// file's writing and its rename.
+TEST_F(FolderTest, ASweepDuringASaveLeavesItsTemporaryFile) {
+    write("result.txt", "damaged");
+    init_records();
+    EXPECT_EQ(load_result_file(), E_FAIL);
+    career_stats[3].counters[StatWins] = 7;
+    make_hard_link = [](const char* existing, const char* new_name) {
+        remove_records_leftovers();
+        return real_link(existing, new_name);
+    };
+    ::testing::internal::CaptureStderr();
+    const int32_t saved = save_result_file();
+    make_hard_link = real_link;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(saved, S_OK);
+    init_records();
+    EXPECT_EQ(load_result_file(), S_OK);
+    EXPECT_EQ(career_stats[3].counters[StatWins], 7);
+    EXPECT_EQ(read("result.txt.bak"), "damaged");
+    EXPECT_TRUE(stray_files().empty());
+}
+
+// Another save holding this process's own temporary name (a copy in another pid namespace with the
+// same id): its file is never removed nor written; this save fails, says so, and leaves the old file.
+TEST_F(FolderTest, AnotherSaveAtTheSameTemporaryNameIsLeftAlone) {
+    ASSERT_EQ(save_result_file(), S_OK);
+    const std::string old = read("result.txt");
+    const std::string temp = path(temporary_name("result.txt"));
+    {
+        const LockHolder other(temp);
+        ASSERT_TRUE(other.holding);
+        career_stats[3].counters[StatWins] = 7;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(save_result_file(), E_FAIL);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  path("result.txt") + " could not be saved: cannot create " + temp + ": Device or resource busy\n");
+        EXPECT_EQ(contents(temp), "in progress");
+        EXPECT_EQ(read("result.txt"), old);
+    }
+    // Its save over (its lock gone, here with the file left behind), the next one goes through.
+    EXPECT_EQ(save_result_file(), S_OK);
+    EXPECT_NE(read("result.txt"), old);
+    EXPECT_TRUE(stray_files().empty());
+}
+
+// --- Keeping the old file when links fail ---
+
+// The folder "another copy of the game" saves in, from inside the link call.
+static std::string other_copy_folder;
+
+// Another copy that read the same damaged result.txt: keeps it as .bak and puts its own file in place.
+static void another_copy_saves() {
+    const std::string real = other_copy_folder + "/result.txt", temp = other_copy_folder + "/result.txt.1.tmp";
+    if (::link(real.c_str(), (real + ".bak").c_str()) != 0) return;
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    std::fputs("another copy's file", f);
+    std::fclose(f);
+    std::rename(temp.c_str(), real.c_str());
+}
+
+template <int error> static int refused_link(const char*, const char*) {
+    errno = error;
+    return -1;
+}
+
+// The old file is kept whole as .bak however the link fails, and result.txt always names the old file or
+// the new one: it is never moved, and a .bak there already (another copy's, at the same moment or
+// before) is never replaced. A link that fails for another reason fails the save, nothing replaced.
+TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
+    struct Case {
+        const char* what;
+        int (*link)(const char*, const char*);
+        int before;  // 0 nothing, 1 another copy saved just before this save, 2 a link at result.txt
+        bool saved;
+    };
+    const Case cases[] = {
+        {"another copy keeps it at the same moment", [](const char* existing, const char* new_name) {
+             another_copy_saves();
+             return real_link(existing, new_name);
+         }, 0, true},
+        {"another copy saved just before", real_link, 1, true},
+        {"no links on FAT (EPERM)", refused_link<EPERM>, 0, true},
+        {"no links on a network file system (EOPNOTSUPP)", refused_link<EOPNOTSUPP>, 0, true},
+        {"EXDEV", refused_link<EXDEV>, 0, true},
+        {"the file has all its links (EMLINK)", refused_link<EMLINK>, 0, true},
+        {"no links and another copy saved just before", refused_link<EPERM>, 1, true},
+        {"no links and a link at result.txt", refused_link<EPERM>, 2, true},
+        {"a link that fails otherwise (EIO)", refused_link<EIO>, 0, false},
+    };
+    const std::string damaged = result_text(sj("ミカ"), zero_rows(12));
+    other_copy_folder = dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code e;
+        for (const char* f : {"result.txt", "result.txt.bak"}) fs::remove(path(f), e);
+        const std::string target = outside_file(damaged);
+        if (c.before == 2) {
+            ASSERT_EQ(::symlink(target.c_str(), path("result.txt").c_str()), 0);
+        } else {
+            write("result.txt", damaged);
+        }
+        init_records();
+        EXPECT_EQ(load_result_file(), E_FAIL);
+        career_stats[3].counters[StatWins] = 7;
+        if (c.before == 1) another_copy_saves();
+        const std::string before = read("result.txt");
+
+        const NamesGone gone(dir);
+        make_hard_link = c.link;
+        ::testing::internal::CaptureStderr();
+        const int32_t saved = save_result_file();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        make_hard_link = real_link;
+        const std::vector<std::string> names = gone.names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "result.txt"), 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "result.txt.bak"), 0);
+        EXPECT_TRUE(stray_files().empty());
+        if (!c.saved) {
+            EXPECT_EQ(saved, E_FAIL);
+            EXPECT_EQ(said, path("result.txt") + " could not be saved: cannot keep the old file as " +
+                                path("result.txt.bak") + ": Input/output error\n");
+            EXPECT_EQ(read("result.txt"), before);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path("result.txt.bak"))));
+            continue;
+        }
+        EXPECT_EQ(saved, S_OK);
+        EXPECT_EQ(said, "");
+        if (c.before == 2) {
+            EXPECT_TRUE(fs::is_symlink(path("result.txt.bak")));
+            EXPECT_EQ(fs::read_symlink(path("result.txt.bak")), target);
+        } else {
+            EXPECT_TRUE(is_plain_file(path("result.txt.bak")));
+            EXPECT_EQ(read("result.txt.bak"), damaged);
+        }
+        init_records();
+        EXPECT_EQ(load_result_file(), S_OK);
+        EXPECT_EQ(career_stats[3].counters[StatWins], 7);
+    }
 }
 
 // The bytes this process has read so far, or -1 where the system does not tell.

@@ -18,7 +18,7 @@ static const char default_player_name[] = "\x83\x65\x83\x43\x83\x89\x81\x5b";  /
 
 static char records_folder[1024];
 // What is known about the files in records_folder: one that holds something a save would lose is
-// moved aside before it is replaced; a last game whose save failed lives only in memory.
+// kept aside before it is replaced; a last game whose save failed lives only in memory.
 static bool result_file_needs_keeping = false;
 static bool ending_file_needs_keeping = false;
 static bool ending_file_behind = false;

@@ -1171,8 +1171,9 @@ template <int error> static int refused_link(const char*, const char*) {
 }
 
 // The old file is kept whole as .bak however the link fails, and result.txt always names the old file or
-// the new one: it is never moved, and a .bak there already (another copy's, at the same moment or
-// before) is never replaced. A link that fails for another reason fails the save, nothing replaced.
+// the new one (a kill at any moment finds one of them): it is never moved, and a .bak there already
+// (another copy's, at the same moment or before) is never replaced. A link that fails for another
+// reason fails the save, nothing replaced.
 TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
     struct Case {
         const char* what;
@@ -1188,7 +1189,7 @@ TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
         {"another copy saved just before", real_link, 1, true},
         {"no links on FAT (EPERM)", refused_link<EPERM>, 0, true},
         {"no links on a network file system (EOPNOTSUPP)", refused_link<EOPNOTSUPP>, 0, true},
-        {"EXDEV", refused_link<EXDEV>, 0, true},
+        {"no links across this file system (EXDEV)", refused_link<EXDEV>, 0, true},
         {"the file has all its links (EMLINK)", refused_link<EMLINK>, 0, true},
         {"no links and another copy saved just before", refused_link<EPERM>, 1, true},
         {"no links and a link at result.txt", refused_link<EPERM>, 2, true},

@@ -168,21 +168,22 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // A deliberate change of a rule or a line changes these: record the new value printed on failure,
     // in the same commit, with the reason beside it. Each mode (and in free play each role) plays seeds
     // 1 to 8 in turn, so one value covers eight games (arcade deals the role, authority's is a villager).
-    // Last changed: dialogue rewritten.
+    // Last changed: いいえ chosen with Decide now answers no, so the human's no ends its question
+    // (the same games with every question answered yes kept their values).
     struct Case {
         const char* name;
         int mode, role;
         uint64_t recorded;
     };
     const Case cases[] = {
-        {"arcade", Arcade, Villager, 0xf1b1d7de8b6ac213ull},
-        {"authority", Authority, Villager, 0xfa33abc283464569ull},
-        {"free play villager", FreePlay, Villager, 0xacccd89c2ec1123cull},
-        {"free play seer", FreePlay, Seer, 0x8f33ec6597cd2cecull},
-        {"free play medium", FreePlay, Medium, 0x3773b2d40a3d3149ull},
-        {"free play hunter", FreePlay, Hunter, 0x6a093b0612086d9aull},
-        {"free play werewolf", FreePlay, Werewolf, 0x603ceee062d14cfaull},
-        {"free play madman", FreePlay, Madman, 0x8f718af75592e268ull},
+        {"arcade", Arcade, Villager, 0xd5c66253c8bf05a3ull},
+        {"authority", Authority, Villager, 0x0b7735a6b82f334eull},
+        {"free play villager", FreePlay, Villager, 0xd836186bfae5c779ull},
+        {"free play seer", FreePlay, Seer, 0xacb7926844271dd0ull},
+        {"free play medium", FreePlay, Medium, 0x68ad47401a105f36ull},
+        {"free play hunter", FreePlay, Hunter, 0x415c3ff14a14cb13ull},
+        {"free play werewolf", FreePlay, Werewolf, 0x5cac8c8ecd64afcfull},
+        {"free play madman", FreePlay, Madman, 0x843e66eac47fdb1bull},
         {"free play first-day victim", FreePlay, FirstVictim, 0xafcfbbb04a65f87aull},
     };
     for (const Case& c : cases) {

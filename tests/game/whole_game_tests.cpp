@@ -168,22 +168,22 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // A deliberate change of a rule or a line changes these: record the new value printed on failure,
     // in the same commit, with the reason beside it. Each mode (and in free play each role) plays seeds
     // 1 to 8 in turn, so one value covers eight games (arcade deals the role, authority's is a villager).
-    // Last changed: dialogue rewritten.
+    // Last changed: dialogue rewritten, no two voices opening a line with the same sentence.
     struct Case {
         const char* name;
         int mode, role;
         uint64_t recorded;
     };
     const Case cases[] = {
-        {"arcade", Arcade, Villager, 0xf1b1d7de8b6ac213ull},
-        {"authority", Authority, Villager, 0xfa33abc283464569ull},
-        {"free play villager", FreePlay, Villager, 0xacccd89c2ec1123cull},
-        {"free play seer", FreePlay, Seer, 0x8f33ec6597cd2cecull},
-        {"free play medium", FreePlay, Medium, 0x3773b2d40a3d3149ull},
-        {"free play hunter", FreePlay, Hunter, 0x6a093b0612086d9aull},
-        {"free play werewolf", FreePlay, Werewolf, 0x603ceee062d14cfaull},
-        {"free play madman", FreePlay, Madman, 0x8f718af75592e268ull},
-        {"free play first-day victim", FreePlay, FirstVictim, 0xafcfbbb04a65f87aull},
+        {"arcade", Arcade, Villager, 0xd44eb628633edb14ull},
+        {"authority", Authority, Villager, 0x583e6b5746156075ull},
+        {"free play villager", FreePlay, Villager, 0x26f1e44082723f7aull},
+        {"free play seer", FreePlay, Seer, 0xe92a4f6a764e7489ull},
+        {"free play medium", FreePlay, Medium, 0x96df49140fb84b8aull},
+        {"free play hunter", FreePlay, Hunter, 0x2acf3e23d8456d5full},
+        {"free play werewolf", FreePlay, Werewolf, 0xb5dca9e410a3e393ull},
+        {"free play madman", FreePlay, Madman, 0x7d110fa218bf7b5cull},
+        {"free play first-day victim", FreePlay, FirstVictim, 0x6324f02fb7c1bee5ull},
     };
     for (const Case& c : cases) {
         shown = Fingerprint{};

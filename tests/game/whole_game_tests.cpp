@@ -168,22 +168,22 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // A deliberate change of a rule or a line changes these: record the new value printed on failure,
     // in the same commit, with the reason beside it. Each mode (and in free play each role) plays seeds
     // 1 to 8 in turn, so one value covers eight games (arcade deals the role, authority's is a villager).
-    // Last changed: dialogue rewritten, no two voices opening a line with the same sentence.
+    // Last changed: dialogue rewritten, lines that read wrong or lacked their speaker's voice mended.
     struct Case {
         const char* name;
         int mode, role;
         uint64_t recorded;
     };
     const Case cases[] = {
-        {"arcade", Arcade, Villager, 0xd44eb628633edb14ull},
-        {"authority", Authority, Villager, 0x583e6b5746156075ull},
-        {"free play villager", FreePlay, Villager, 0x26f1e44082723f7aull},
-        {"free play seer", FreePlay, Seer, 0xe92a4f6a764e7489ull},
-        {"free play medium", FreePlay, Medium, 0x96df49140fb84b8aull},
-        {"free play hunter", FreePlay, Hunter, 0x2acf3e23d8456d5full},
-        {"free play werewolf", FreePlay, Werewolf, 0xb5dca9e410a3e393ull},
-        {"free play madman", FreePlay, Madman, 0x7d110fa218bf7b5cull},
-        {"free play first-day victim", FreePlay, FirstVictim, 0x6324f02fb7c1bee5ull},
+        {"arcade", Arcade, Villager, 0x7f1e2be6a51480b3ull},
+        {"authority", Authority, Villager, 0xe30dd711752d2077ull},
+        {"free play villager", FreePlay, Villager, 0xe4a078250b0e1a87ull},
+        {"free play seer", FreePlay, Seer, 0x9a5b10402dd6e06aull},
+        {"free play medium", FreePlay, Medium, 0x0154575ec17190ebull},
+        {"free play hunter", FreePlay, Hunter, 0x0f05cfccc0e8f19bull},
+        {"free play werewolf", FreePlay, Werewolf, 0x5653ce8ef93de7a5ull},
+        {"free play madman", FreePlay, Madman, 0x7300f2d1df6c3a16ull},
+        {"free play first-day victim", FreePlay, FirstVictim, 0x2424f2cee862dee9ull},
     };
     for (const Case& c : cases) {
         shown = Fingerprint{};

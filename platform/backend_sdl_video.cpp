@@ -460,7 +460,7 @@ bool backend_create_renderer() {
     const bool forced_software = forced && SDL_strcasecmp(forced, "software") == 0;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool no_gpu_driver = driver && std::strcmp(driver, "dummy") == 0;
-    const bool no_gpu = !forced && !gpu_device_present("/dev");
+    const bool no_gpu = !forced && !gpu_device_present(gpu_device_folder);
     software_frame = false;
     redraw_needed = true;
     if (!forced_software && !no_gpu_driver && !no_gpu) {

@@ -21,6 +21,8 @@ static constexpr DeviceName gpu_device_names[] = {
     {"", "galcore"},     // Vivante
 };
 
+const char* gpu_device_folder = "/dev";
+
 static bool folder_has_prefix(const std::string& folder, const char* prefix) {
     DIR* d = opendir(folder.c_str());
     if (!d) return false;

@@ -5,3 +5,7 @@
 // card node under dri/, or one of NVIDIA's, WSL's or a phone-class GPU's own. A machine without any has
 // no GL but one drawn by the CPU.
 bool gpu_device_present(const char* dev_dir);
+
+// The device folder the renderer's pick looks in: "/dev". The start benchmark points it at a folder
+// made for a case (one holding only a display's card node).
+extern const char* gpu_device_folder;

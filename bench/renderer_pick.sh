@@ -11,7 +11,7 @@ build=${1:-build}
 runs=${2:-9}
 other=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$build" "$runs" "$other"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh "$0" "$build" "$runs" "$other"
 fi
 ways="picked card0 software"
 if [ -n "$other" ]; then

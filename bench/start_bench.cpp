@@ -59,8 +59,10 @@ int main(int argc, char** argv) {
     const double total_ms = ms_since(start);
     std::printf("start_ms %.1f first_frame_ms %.1f platform_ms %.1f", total_ms, first_frame_ms, platform_ms);
     for (int s = 0; s < 7; ++s) std::printf(" step%d_ms %.1f", s, step_ms[s]);
-    std::printf(" peak_rss_mb %.1f threads %.0f llvm_mapped %d\n", status_field("VmHWM") / 1024.0,
+    std::printf(" peak_rss_mb %.1f threads %.0f llvm_mapped %d", status_field("VmHWM") / 1024.0,
                 status_field("Threads"), llvm_mapped());
+    print_resident_parts();
+    std::printf("\n");
     release_resources();
     shutdown_platform();
     backend_destroy_window();

@@ -49,8 +49,10 @@ fuzz: deps
 	done
 
 # The benchmarks run with only the programs of tools/debian_packages.txt on their PATH (as the tests
-# do), those in a window on a virtual screen when there is no display.
-VIRTUAL_SCREEN = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1024x768x24")
+# do), those in a window on a virtual screen when there is no display. Every virtual screen of the tests
+# and benchmarks runs with -noreset: Xvfb otherwise resets when its last client leaves, and drops a
+# connection made during the reset.
+VIRTUAL_SCREEN = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1024x768x24 -noreset")
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_programs

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         args[0] = const_cast<char*>("xvfb-run");
         args[1] = const_cast<char*>("-a");
         args[2] = const_cast<char*>("-s");
-        args[3] = const_cast<char*>("-screen 0 1024x768x24");
+        args[3] = const_cast<char*>("-screen 0 1024x768x24 -noreset");
         for (int i = 0; i < argc; ++i) args[4 + i] = argv[i];
         args[4 + argc] = nullptr;
         execvp("xvfb-run", args);

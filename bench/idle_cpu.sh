@@ -14,7 +14,7 @@ cd "$work"
 d=70
 while [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
 mkdir "$work/screen"
-Xvfb :$d -screen 0 1024x768x24 -fbdir "$work/screen" -nolisten tcp >/dev/null 2>&1 &
+Xvfb :$d -screen 0 1024x768x24 -fbdir "$work/screen" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$game" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 game=

@@ -1,8 +1,9 @@
 // Peak resident memory of the game on the real SDL layer: the window, the renderer the game picks
 // (or the one SDL_RENDER_DRIVER names), the Loading scene with every sheet and sound, then a whole
 // game played from the Title to the Ending with Skip held, every frame presented. Prints VmRSS after
-// start-up, after the Loading scene and after the game, and VmHWM (the peak), in MB. Run from the build
-// folder (the music is read from wav/), in a real window: xvfb-run when there is no display.
+// start-up, after the Loading scene and after the game, and VmHWM (the peak), in MB, and what the resident
+// memory after the game is made of. Run from the build folder (the music is read from wav/), in a real
+// window: xvfb-run when there is no display.
 #include <cstdio>
 #include <cstring>
 
@@ -39,8 +40,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the game did not finish\n");
         return 1;
     }
-    std::printf("started_mb %.1f loaded_mb %.1f played_mb %.1f peak_mb %.1f ticks %d\n", started_mb, loaded_mb,
+    std::printf("started_mb %.1f loaded_mb %.1f played_mb %.1f peak_mb %.1f ticks %d", started_mb, loaded_mb,
                 status_mb("VmRSS"), status_mb("VmHWM"), w.ticks);
+    print_resident_parts();  // of the played_mb
+    std::printf("\n");
     release_resources();
     shutdown_platform();
     backend_destroy_window();

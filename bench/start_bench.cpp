@@ -4,7 +4,8 @@
 // the time of each Loading step in milliseconds, then at the title menu the peak resident memory so far,
 // the process's threads and whether Mesa's LLVM is mapped (1) or not (0); bench/start_times.sh and
 // bench/renderer_pick.sh run it several times and report min / median. Run from the build folder (the
-// music is read from wav/).
+// music is read from wav/). Usage: start_bench [DEVICE_FOLDER]: the renderer's pick looks for GPU
+// device nodes there instead of in /dev (renderer_pick.sh passes one holding only dri/card0).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "platform/gpu_devices.hpp"
 #include "ui/message_window.hpp"
 
 using Clock = std::chrono::steady_clock;
@@ -32,8 +34,9 @@ static int llvm_mapped() {
     return found;
 }
 
-int main() {
+int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
+    if (argc > 1) gpu_device_folder = argv[1];
     if (!backend_init() || !backend_create_window("start bench", 640, 480)) return 1;
     backend_set_resource_dir(RESOURCE_DIR);  // the game finds them beside itself; this program is elsewhere
     init_globals();
@@ -56,8 +59,10 @@ int main() {
     const double total_ms = ms_since(start);
     std::printf("start_ms %.1f first_frame_ms %.1f platform_ms %.1f", total_ms, first_frame_ms, platform_ms);
     for (int s = 0; s < 7; ++s) std::printf(" step%d_ms %.1f", s, step_ms[s]);
-    std::printf(" peak_rss_mb %.1f threads %.0f llvm_mapped %d\n", status_field("VmHWM") / 1024.0,
+    std::printf(" peak_rss_mb %.1f threads %.0f llvm_mapped %d", status_field("VmHWM") / 1024.0,
                 status_field("Threads"), llvm_mapped());
+    print_resident_parts();
+    std::printf("\n");
     release_resources();
     shutdown_platform();
     backend_destroy_window();

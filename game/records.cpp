@@ -222,7 +222,7 @@ int32_t save_ending_file() {
 
 // --- Reading ---
 
-// The bytes of a file, at most records_file_limit of them.
+// The bytes of a file, at most player_file_limit of them.
 struct Reader {
     const char* at;
     const char* end;
@@ -230,14 +230,12 @@ struct Reader {
     bool failed;  // a read error, not the end of the file
 };
 
-// Takes at most records_file_limit bytes of f and closes it; one byte more tells a larger file.
-static Reader read_bounded(std::FILE* f, char (&bytes)[records_file_limit + 1]) {
-    std::setvbuf(f, nullptr, _IONBF, 0);  // straight into bytes: nothing beyond the limit is read ahead
-    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    const bool larger = n > records_file_limit;
-    return Reader{bytes, bytes + (larger ? records_file_limit : n), larger, failed};
+// Takes at most player_file_limit bytes of f and closes it.
+static Reader read_bounded(std::FILE* f, char (&bytes)[player_file_limit + 1]) {
+    bool failed = false;
+    const size_t n = read_player_file(f, bytes, failed);
+    const bool larger = n > player_file_limit;
+    return Reader{bytes, bytes + (larger ? player_file_limit : n), larger, failed};
 }
 
 static int read_byte(Reader& r) { return r.at < r.end ? static_cast<unsigned char>(*r.at++) : EOF; }
@@ -310,7 +308,7 @@ int32_t load_result_file() {
     std::memcpy(rows, career_stats, sizeof rows);
     bool as_written = opened != ReadUnreadable;
     if (opened == ReadOpened) {
-        char bytes[records_file_limit + 1];
+        char bytes[player_file_limit + 1];
         Reader r = read_bounded(f, bytes);
         char line[128];
         const size_t line_length = read_first_line(r, line);
@@ -370,7 +368,7 @@ int32_t load_ending_file() {
     DeathLog log = last_game_result;
     bool as_written = opened != ReadUnreadable;
     if (opened == ReadOpened) {
-        char bytes[records_file_limit + 1];
+        char bytes[player_file_limit + 1];
         Reader r = read_bounded(f, bytes);
         char word[128];
         int32_t winner = 0;

@@ -58,11 +58,6 @@ constexpr int32_t counter_limit = widest_field(stats_counter_width);
 constexpr int32_t days_survived_limit = widest_field(stats_days_width);
 constexpr int32_t death_day_limit = widest_field(death_field_width);
 
-// The most the readers take of either file: the game writes at most 1612 bytes of result.txt and 292
-// of ending.txt, and hand-kept spacing fits too. A larger file is not as the game writes it, and the
-// rest of it is never read, so a start never waits on a file's size.
-constexpr size_t records_file_limit = 4096;
-
 // What the name entry can type: five full-width characters.
 constexpr int player_name_max_bytes = 10;
 

@@ -83,20 +83,29 @@ bool backend_init() {
         // The reason too: the drivers SDL tried before it fell back, what they were pointed at, and SDL's
         // own last word, so that a display that was there but refused can be told from none at all.
         char tried[256] = "";
+        bool x11_tried = false;
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             const char* d = SDL_GetVideoDriver(i);
             if (!d || std::strcmp(d, driver) == 0) break;
+            x11_tried = x11_tried || std::strcmp(d, "x11") == 0;
             const size_t used = std::strlen(tried);
             std::snprintf(tried + used, sizeof tried - used, "%s%s", used > 0 ? ", " : "", d);
         }
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        // SDL's x11 driver leaves no word when its X server will not take it, so SDL's last error is
+        // another driver's, one that never had a display to look at: the X server's refusal is the reason.
+        char reason[256];
         const char* error = SDL_GetError();
+        std::snprintf(reason, sizeof reason, "%s", error && *error ? error : "SDL gave no reason");
+        if (x11_tried && display && *display && !x11_server_takes_connection())
+            std::snprintf(reason, sizeof reason, "x11: the X server at DISPLAY=%s refused the connection, or none runs there",
+                          display);
         std::fprintf(stderr,
                      "No display found: set DISPLAY (or WAYLAND_DISPLAY) to the screen to play on.\n"
                      "  SDL fell back to the %s video driver after trying %s (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
                      driver, tried[0] ? tried : "no other", display ? display : "(unset)", wayland ? wayland : "(unset)",
-                     error && *error ? error : "SDL gave no reason");
+                     reason);
         SDL_Quit();
         return false;
     }
@@ -460,7 +469,7 @@ bool backend_create_renderer() {
     const bool forced_software = forced && SDL_strcasecmp(forced, "software") == 0;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool no_gpu_driver = driver && std::strcmp(driver, "dummy") == 0;
-    const bool no_gpu = !forced && !gpu_device_present("/dev");
+    const bool no_gpu = !forced && !gpu_device_present(gpu_device_folder);
     software_frame = false;
     redraw_needed = true;
     if (!forced_software && !no_gpu_driver && !no_gpu) {

@@ -142,11 +142,19 @@ void x11_present_close() {
     x_window = 0;
 }
 
+bool x11_server_takes_connection() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
+}
+
 #else
 
 bool x11_present_open(SDL_Window*) { return false; }
 SDL_Surface* x11_present_frame() { return nullptr; }
 void x11_present_show() {}
 void x11_present_close() {}
+bool x11_server_takes_connection() { return true; }
 
 #endif

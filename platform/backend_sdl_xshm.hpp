@@ -1,7 +1,8 @@
 #pragma once
 // Showing the composed frame in an X11 window through shared memory, without the round trip that SDL's
 // window surface makes on every frame (it waits for the X server, and Xlib allocates for each reply).
-// Where it is not there (another video driver, no shared memory) the window surface is used.
+// Where it is not there (another video driver, no shared memory) the window surface is used. Also asks,
+// for the start's message when no display was found, whether the X server took a connection at all.
 
 #include <SDL.h>
 
@@ -13,3 +14,7 @@ SDL_Surface* x11_present_frame();
 // Shows the frame last handed out, and hands out the other one next.
 void x11_present_show();
 void x11_present_close();
+
+// Whether the X server that DISPLAY names takes a connection of this program's now: false when it
+// refuses or none runs there. True where the game is built without Xlib: it cannot tell.
+bool x11_server_takes_connection();

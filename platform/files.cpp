@@ -54,6 +54,14 @@ ReadOpen open_for_reading(const char* path, std::FILE** out) {
     return ReadOpened;
 }
 
+size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool& failed) {
+    std::setvbuf(f, nullptr, _IONBF, 0);  // straight into bytes: nothing beyond the limit is read ahead
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return n;
+}
+
 static bool write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);

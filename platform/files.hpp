@@ -17,6 +17,15 @@ enum ReadOpen : int {
 // never truncated or changed.
 ReadOpen open_for_reading(const char* path, std::FILE** out);
 
+// The most the readers take of any of these files: the game writes 94 bytes of keyconfig.txt, at most
+// 1612 of result.txt and 292 of ending.txt, and hand-kept spacing fits too. A larger file is not as the
+// game writes it, and the rest of it is never read, so a start never waits on a file's size.
+constexpr size_t player_file_limit = 4096;
+
+// Takes at most player_file_limit bytes of f, and one more to tell a larger file, then closes f; the
+// count taken. failed: a read error, not the end of the file.
+size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool& failed);
+
 // Writes data into a new file beside path (path + ".<process id>.tmp", locked until it is renamed) and
 // renames it over path, then syncs the folder; the old file stays whole when any step fails. A path that
 // exists but may not be written (read-only) is not replaced, nor a folder, pipe or device standing

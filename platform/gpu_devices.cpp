@@ -11,15 +11,18 @@ struct DeviceName {
     const char* prefix;
 };
 
+// Under dri/ only a render node means a GPU: display-only drivers (simpledrm, bochs, virtio-gpu without
+// 3D, common on virtual machines) make a card node and no render node, and GL there is drawn by the CPU.
 static constexpr DeviceName gpu_device_names[] = {
     {"dri", "renderD"},  // DRM render nodes: Mesa's hardware drivers, and the current NVIDIA one
-    {"dri", "card"},     // DRM primary nodes, on kernels or drivers without render nodes
     {"", "nvidia"},      // NVIDIA's own driver (nvidia0, nvidiactl)
     {"", "dxg"},         // WSL's paravirtual GPU
     {"", "kgsl"},        // Adreno
     {"", "mali"},        // Mali
     {"", "galcore"},     // Vivante
 };
+
+const char* gpu_device_folder = "/dev";
 
 static bool folder_has_prefix(const std::string& folder, const char* prefix) {
     DIR* d = opendir(folder.c_str());

@@ -102,36 +102,40 @@ static int parse_part(const char* s, int len) {
     return negative ? -v : v;
 }
 
+static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// One word of the file: only its first four characters matter, however long it is.
+static void take_key_word(const char* word, size_t length) {
+    const int used = length < 4 ? int(length) : 4;
+    const int i = parse_part(word, used < 2 ? used : 2);
+    const int v = used > 2 ? parse_part(word + 2, used - 2) : 0;
+    if (i >= 0 && i <= 15 && v >= 0 && v <= 15) joystick_button_map[i] = int16_t(v);
+}
+
 void load_key_config_from(const char* path) {
     // A missing file is created empty, as opening it for reading and writing would; one that is no
     // regular file (a folder, a pipe) is passed over like a missing one.
     std::FILE* f = nullptr;
     if (open_for_reading(path, &f) != ReadOpened) return;
-    // Words are read whole, however long; only their first four characters matter, so the count
-    // stops at five.
-    char word[5];
-    int length = 0;
-    int c;
-    char buffer[1 << 16];  // a file of any size is read in large steps
-    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
-    do {
-        c = getc_unlocked(f);
-        const bool space = c == EOF || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-        if (!space) {
-            if (length < 4) word[length] = char(c);
-            if (length < 5) ++length;
+    // A file larger than the bound is not the game's: the words within it count, the buttons named
+    // only past it keep their entries.
+    char bytes[player_file_limit + 1];
+    bool failed = false;
+    const size_t n = read_player_file(f, bytes, failed);
+    // A word still going where the reading stopped short of the file's end is cut: its first
+    // characters alone could name another entry, so it does not count.
+    const bool cut = failed || n > player_file_limit;
+    size_t at = 0;
+    while (at < n) {
+        if (is_space(bytes[at])) {
+            ++at;
             continue;
         }
-        if (length > 0) {
-            const int used = length < 4 ? length : 4;
-            word[used] = '\0';
-            const int i = parse_part(word, used < 2 ? used : 2);
-            const int v = used > 2 ? parse_part(word + 2, used - 2) : 0;
-            if (i >= 0 && i <= 15 && v >= 0 && v <= 15) joystick_button_map[i] = int16_t(v);
-            length = 0;
-        }
-    } while (c != EOF);
-    std::fclose(f);
+        const size_t start = at;
+        while (at < n && !is_space(bytes[at])) ++at;
+        if (at == n && cut) break;
+        take_key_word(bytes + start, at - start);
+    }
 }
 
 bool save_key_config_to(const char* path) {

@@ -13,8 +13,9 @@
 // characters (〜 U+301C, − U+2212, ¥ ...) silently onto others, and on the converted bytes, because
 // that is what the window font and the placeholder scan of the game read.
 //
-// Across the twelve voices: two variants of one id that read alike once punctuation is set aside, and
-// a character line without a sentence-final mark, are refused with the id, variants and texts.
+// Across the twelve voices: two variants of one id that read alike once punctuation is set aside or
+// that open with the same sentence, and a character line without a sentence-final mark, are refused
+// with the id, variants and texts.
 
 #include <algorithm>
 #include <cstdint>
@@ -1031,14 +1032,16 @@ static void check_across_variants() {
 }
 
 // Twelve voices say each line their own way. Two variants of one id that read the same once the
-// punctuation is set aside, or only a comma, a particle or an ending apart, sound like one voice; and a
-// line that stops without a sentence-final mark reads as cut off. The fixed texts (12, 14 and the
-// silence 21) are the same in every variant by design.
+// punctuation is set aside, or only a comma, a particle or an ending apart, sound like one voice; so do
+// two that open with the same sentence, however far apart the rest of them runs; and a line that stops
+// without a sentence-final mark reads as cut off. The fixed texts (12, 14 and the silence 21) are the
+// same in every variant by design.
 
 static bool is_unspoken_mark(uint32_t cp) {
     static const std::set<uint32_t> marks = {
         0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0x2026, 0x300C, 0x300D, 0x300E, 0x300F, 0xFF08, 0xFF09,
-        '/',    0x3000, ' ',    0x30FB, 0xFF5E, 0x30FC, 0x2015, 0x2500, 0x266A};  // 、。，．！？…「」『』（）/　 ・～ー―─♪
+        '/',    0x3000, ' ',    0x30FB, 0xFF5E, 0x30FC, 0x2015, 0x2500, 0x266A,  // 、。，．！？…「」『』（）/　 ・～ー―─♪
+        '!',    '?',    ',',    '.'};
     return marks.count(cp) > 0;
 }
 
@@ -1079,6 +1082,23 @@ static bool read_alike(const std::vector<uint32_t>& a, const std::vector<uint32_
     return distance <= limit;
 }
 
+// The speech up to its first 。！？ ("……" runs on, and so does the window break), without the colour
+// markup.
+static std::string first_sentence(const std::string& speech) {
+    size_t end = speech.size();
+    for (const char* mark : {"。", "！", "？", "!", "?"}) end = std::min(end, speech.find(mark));
+    std::string s = speech.substr(0, end);
+    for (size_t at; (at = s.find("{Y")) != std::string::npos;) s.erase(at, 2);
+    s.erase(std::remove(s.begin(), s.end(), '}'), s.end());
+    return s;
+}
+
+// A first sentence shorter than this many letters is a greeting or an interjection (おはよう。, ふむ。)
+// that any two voices may share. Letters are counted as the alike rule reads them, punctuation, long
+// marks, spaces and the window break aside; a code counts as its two letters, since it stands for a
+// name or a number, a word of its own.
+constexpr size_t shared_opening_letters = 6;
+
 static bool ends_a_sentence(const std::string& speech) {
     for (const char* mark : {"。", "！", "？", "…"})
         if (ends_with(speech, mark)) return true;
@@ -1106,6 +1126,19 @@ static void check_voices_apart() {
                 error_at(vb.where, "id " + std::to_string(id) + " variants " + std::to_string(a) + " and " + std::to_string(b) +
                                        " read alike (distance " + std::to_string(distance) + "): " + va.speech + " | " + vb.speech);
             }
+        }
+        std::map<std::vector<uint32_t>, int> first_to_open_with;
+        for (int v = 0; v < speakers; ++v) {
+            const Variant& var = e.variants[v];
+            if (!var.written) continue;
+            const std::vector<uint32_t> opening = spoken_letters(first_sentence(var.speech));
+            if (opening.size() < shared_opening_letters) continue;
+            const auto [first, fresh] = first_to_open_with.emplace(opening, v);
+            if (fresh) continue;
+            const Variant& earlier = e.variants[first->second];
+            error_at(var.where, "id " + std::to_string(id) + " variants " + std::to_string(first->second) + " and " +
+                                    std::to_string(v) + " open with the same sentence (" + std::to_string(opening.size()) +
+                                    " letters): " + earlier.speech + " | " + var.speech);
         }
     }
 }

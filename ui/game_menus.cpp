@@ -315,6 +315,24 @@ static void decide_player(const MessageWindow& w) {
     ask(message, p, -1, w.action);
 }
 
+// Backing out of the focused menu: it closes with the messages and the data page beside it, and the
+// focus goes back along the chain to the menu that opened it. A yes/no backed out of is answered no. A
+// character list still open (the focus back on it, or on the verdict menu it led to) shows its data page
+// again, as it did before the step backed out of.
+static void back_out(int slot, int kind) {
+    close_focused_window();
+    close_windows_of_role(SystemMessageWindow, 0);
+    close_windows_of_role(CharacterDataWindow, 0);
+    if (kind == YesNo) {
+        decline_player_action(slot);  // the slot is free now, but it still holds the action
+    } else if (kind == CommandMenu) {
+        const MessageWindow& w = message_windows[slot];
+        open_menu(CommandMenu, 1, w.cursor, w.action);
+    }
+    const int list = menu_cursor(CharacterList);
+    if (list >= 0) open_page(CharacterDataWindow, list, data_page);
+}
+
 // Decide on the focused menu; false when the line under the cursor cannot be chosen.
 static bool decide(int slot, int kind) {
     const MessageWindow& w = message_windows[slot];
@@ -327,7 +345,7 @@ static bool decide(int slot, int kind) {
         if (line == 0)
             confirm_player_action(slot);
         else
-            decline_player_action(slot);
+            back_out(slot, kind);  // いいえ answers as Cancel does
         break;
     case SystemMenu:
         if (line == SystemQuit) {
@@ -363,15 +381,7 @@ static void cancel(int slot, int kind) {
     // The Game scene waits for the OK prompt's action: backing out of it would leave it waiting.
     if (kind == OkPrompt) return;
     play_sound(CancelSound);
-    close_focused_window();
-    close_windows_of_role(SystemMessageWindow, 0);
-    close_windows_of_role(CharacterDataWindow, 0);
-    if (kind == YesNo) {
-        decline_player_action(slot);  // the slot is free now, but it still holds the action
-    } else if (kind == CommandMenu) {
-        const MessageWindow& w = message_windows[slot];
-        open_menu(CommandMenu, 1, w.cursor, w.action);
-    }
+    back_out(slot, kind);
 }
 
 void handle_game_menu_input(int slot, int kind) {

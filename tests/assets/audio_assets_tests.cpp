@@ -124,10 +124,11 @@ TEST(ScoreReader, FitsTheTempoSoThePeriodIsWholeRenderBlocks) {
     EXPECT_NEAR(60e6 / s.tempo_us, 80.0, 80.0 * 0.02);
 }
 
-// ---- accompaniment figures ------------------------------------------------------------------------
+// ---- figures of the parts -------------------------------------------------------------------------
 
-// A bar of a chord part as the ear takes it: where its notes start and which pitch classes they
-// sound. A chord voiced higher or inverted is still the same pattern, so octaves are left out.
+// A bar of a part as the ear takes it: where its notes start and which pitch classes they sound. A
+// chord voiced higher or inverted is still the same pattern, and a tune an octave down the same
+// tune, so octaves are left out.
 struct BarFigure {
     std::vector<int> onsets;  // ticks into the bar
     unsigned pitch_classes = 0;
@@ -145,9 +146,9 @@ std::vector<BarFigure> bar_figures(const Score& score, const ScoreTrack& track) 
     return bars;
 }
 
-// Pairs of sections (of `section_bars` bars, the last one possibly shorter) whose chord parts carry
-// the same figure in more than half of their bars, bar for bar, on one part or moved to another:
-// one pattern under two sections, which a listener hears as the same minute again.
+// Pairs of sections (of `section_bars` bars, the last one possibly shorter) whose parts carry the
+// same figure in more than half of their bars, bar for bar, on one part or moved to another: one
+// pattern under two sections, or one tune over them, which a listener hears as the same minute again.
 std::vector<std::string> shared_figures(const Score& score, const std::vector<std::string>& parts, int section_bars) {
     struct Section {
         std::string part;
@@ -217,15 +218,33 @@ TEST(AccompanimentFigures, FindsOnePatternUnderTwoSections) {
     }
 }
 
-TEST(AccompanimentFigures, NoTwoSectionsOfTheVillageThemeShareOne) {
-    // The village theme is heard some eight times in a long game, its first tune four times in
-    // each; one chord pattern under those returns made every one of them sound the same.
+Score village_theme() {
     std::ifstream in(std::string(AUDIO_SCORE_DIR) + "/003_mura_theme.txt");
     std::stringstream text;
     text << in.rdbuf();
-    const Score score = parse_ok(text.str());
+    return parse_ok(text.str());
+}
+
+TEST(AccompanimentFigures, NoTwoSectionsOfTheVillageThemeShareOne) {
+    // The village theme is heard some eight times in a long game, its first tune four times in
+    // each; one chord pattern under those returns made every one of them sound the same.
+    const Score score = village_theme();
     ASSERT_EQ(score.length % (8 * score.bar_ticks()), 4 * score.bar_ticks());  // eight sections and a half
     for (const std::string& pair : shared_figures(score, {"guitar", "harp"}, 8)) ADD_FAILURE() << pair;
+}
+
+TEST(TuneFigures, TheVillageThemesFirstMinuteStatesItsTuneDifferentlyEachTime) {
+    // Every morning starts the village theme from bar 1, so its first minute (the tune, its answer,
+    // the middle and the tune again, 32 bars) is heard some thirty times a game: one statement of
+    // the tune copied over another there, on any part or octave, is the same melody once more.
+    Score score = village_theme();
+    const int first_minute = 32 * score.bar_ticks();
+    ASSERT_GT(score.length, first_minute);
+    score.length = first_minute;
+    for (ScoreTrack& t : score.tracks)
+        std::erase_if(t.notes, [&](const ScoreNote& n) { return n.start >= first_minute; });
+    for (const std::string& pair : shared_figures(score, {"oboe", "flute", "clarinet", "violins"}, 8))
+        ADD_FAILURE() << pair;
 }
 
 // ---- MIDI writer ----------------------------------------------------------------------------------

@@ -76,7 +76,7 @@ TEST(TalkLines, NarrationLivesInVariantZeroOnly) {
         {192, {"　村人投票中……"}},
         {195, {"　村人再投票中……"}},
         {197, {"　本日の処刑先は{YTZ}に決定しています。"}},
-        {30, {"TO", "「さて、何処に投票しようか。」"}},
+        {30, {"TO", "「さて、どこに投票しようか。」"}},
         {51, {"TO", "「……。」"}},
     };
     for (const auto& g : given) {
@@ -346,6 +346,37 @@ TEST(TextValidator, RefusesVariantsThatReadAlike) {
         {"id 186 variants", false},
         {"talk_alike.txt:39: id 240 variants 0 and 1 read alike (distance 3)", true},
         {"id 144 variants", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r.output.find(c.message) != std::string::npos, c.reported) << c.message << "\n" << r.output;
+}
+
+// Nor open with the same sentence: the distance over a whole line misses a shared first sentence with
+// different second ones. The sentence runs to its first 。！？, across the window break and "……"; a
+// first sentence under six letters (a greeting) may be shared, a code counting as its two letters and
+// the colour markup as none.
+TEST(TextValidator, RefusesVariantsThatOpenWithTheSameSentence) {
+    const ToolResult r = run(sources(fixtures + "/talk_openings.txt") + " --allow-missing");
+    EXPECT_EQ(r.status, 1) << r.output;
+    const struct {
+        const char* message;
+        bool reported;
+    } cases[] = {
+        {"talk_openings.txt:5: id 219 variants 0 and 3 open with the same sentence (11 letters): "
+         "狩人はもういないようだ。/霊能者を狙おう。 | 狩人はもういないようだ。/今なら霊能者を狙える。",
+         true},
+        {"id 219 variants 0 and 4 open with", false},
+        {"talk_openings.txt:10: id 237 variants 0 and 4 open with the same sentence (10 letters)", true},
+        {"talk_openings.txt:11: id 237 variants 0 and 10 open with the same sentence (10 letters)", true},
+        {"id 237 variants 4 and 10 open with", false},
+        {"id 237 variants 0 and 2 open with", false},
+        {"talk_openings.txt:15: id 213 variants 0 and 3 open with the same sentence (11 letters)", true},
+        {"id 104 variants 6 and 7 open with", false},
+        {"talk_openings.txt:21: id 250 variants 2 and 11 open with the same sentence (6 letters)", true},
+        {"id 22 variants 0 and 2 open with", false},
+        {"id 60 variants 0 and 2 open with", false},
+        {"id 32 variants 3 and 5 open with", false},
+        {"talk_openings.txt:34: id 130 variants 0 and 5 open with the same sentence (6 letters)", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(r.output.find(c.message) != std::string::npos, c.reported) << c.message << "\n" << r.output;

@@ -21,6 +21,7 @@
 #include "platform/files.hpp"
 #include "platform/input.hpp"
 #include "platform/status.hpp"
+#include "tests/bytes_read.hpp"
 #include "tests/game/village_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -490,7 +491,7 @@ TEST_F(RecordsTest, DamagedResultFilesGiveTheDefaultsAndAreKeptAside) {
     std::string long_name, huge_name;
     for (int i = 0; i < 1000; ++i) long_name += sj("ア");  // far past the name, within the file's limit
     for (int i = 0; i < 40000; ++i) huge_name += sj("ア");
-    const std::string past_the_limit = good + std::string(records_file_limit, ' ');
+    const std::string past_the_limit = good + std::string(player_file_limit, ' ');
     const Case cases[] = {
         {"the file as written", good, true, mika, all_read},
         {"lines without CR", result_text(mika, rows, "\n"), true, mika, all_read},
@@ -580,7 +581,7 @@ TEST_F(RecordsTest, DamagedEndingFilesMakeFreeRowsAndAreKeptAside) {
         {"-000 for a zero", file("01", {"-000000000000000"}), false, WinnerVillage, {0, 12, 13, 14, 15}},
         {"empty", "", true, WinnerNone, all},
         {"words after the last row", file("01") + "0000000000000000\r\n", false, WinnerVillage, last_four},
-        {"a good file padded past the limit", file("01") + std::string(records_file_limit, '\n'), false, WinnerVillage,
+        {"a good file padded past the limit", file("01") + std::string(player_file_limit, '\n'), false, WinnerVillage,
          last_four},
         {"binary junk", std::string("\x01\x00\xff", 3), false, WinnerNone, all},
     };
@@ -1246,19 +1247,6 @@ TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
     }
 }
 
-// The bytes this process has read so far, or -1 where the system does not tell.
-static long long bytes_read_so_far() {
-    std::FILE* f = std::fopen("/proc/self/io", "r");
-    if (!f) return -1;
-    long long n = -1;
-    char key[32];
-    long long v;
-    while (std::fscanf(f, "%31s %lld", key, &v) == 2)
-        if (std::strcmp(key, "rchar:") == 0) n = v;
-    std::fclose(f);
-    return n;
-}
-
 // A gigabyte where a records file should be (sparse: no disk is spent): the reader takes its bound and
 // no more, reads the file as not the game's, and the save keeps it aside without copying it.
 TEST_F(FolderTest, AHugeRecordsFileIsReadOnlyToItsBound) {
@@ -1284,13 +1272,8 @@ TEST_F(FolderTest, AHugeRecordsFileIsReadOnlyToItsBound) {
         init_records();
         last_game_result.winner = WinnerNone;
         const bool result = std::strcmp(c.file, "result.txt") == 0;
-        // Asking costs a read of its own, counted once between two asks.
-        const long long first_ask = bytes_read_so_far();
-        const long long asking = bytes_read_so_far() - first_ask;
-        const long long before = bytes_read_so_far();
-        EXPECT_EQ(result ? load_result_file() : load_ending_file(), E_FAIL);
-        const long long taken = bytes_read_so_far() - before - asking;
-        EXPECT_LE(taken, (long long)(records_file_limit) + 1);
+        const long long taken = bytes_read_by([&] { EXPECT_EQ(result ? load_result_file() : load_ending_file(), E_FAIL); });
+        EXPECT_LE(taken, (long long)(player_file_limit) + 1);
         EXPECT_GT(taken, 0);
         if (result) {
             EXPECT_EQ(std::string(player_name), c.start.empty() ? taylor : sj("ミカ"));

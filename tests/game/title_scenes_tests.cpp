@@ -11,6 +11,7 @@
 
 #include "game/scenes.hpp"
 #include "platform/encoding.hpp"
+#include "platform/files.hpp"
 #include "platform/sound.hpp"
 #include "tests/game/whole_game.hpp"
 #include "ui/title_menus.hpp"
@@ -165,16 +166,26 @@ TEST_F(TitleScenesTest, LoadingTakesSevenTicksBehindAGrowingBar) {
     EXPECT_EQ(loading_step, 7);
 }
 
-// The saved key configuration is read after the enter hook has reset the map.
-TEST_F(TitleScenesTest, LoadingReadsTheSavedKeyConfiguration) {
-    std::FILE* f = std::fopen("keyconfig.txt", "wb");
-    std::fputs("0004\r\n0400", f);
-    std::fclose(f);
-    joystick_button_map[7] = 3;  // left from before: the enter hook resets it
-    load();
-    EXPECT_EQ(joystick_button_map[0], 4);
-    EXPECT_EQ(joystick_button_map[4], 0);
-    EXPECT_EQ(joystick_button_map[7], 7);
+// The saved key configuration is read after the enter hook has reset the map, and written again at
+// once: a file larger than the bound, not as the game writes it, gives way to one that is.
+TEST_F(TitleScenesTest, LoadingReadsTheSavedKeyConfigurationAndRewritesIt) {
+    const std::string saved = "0004\r\n0400";
+    for (const std::string& text : {saved, saved + std::string(player_file_limit, ' ') + "0709"}) {
+        SCOPED_TRACE(text.size());
+        TearDown();
+        SetUp();
+        std::FILE* f = std::fopen("keyconfig.txt", "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        joystick_button_map[7] = 3;  // left from before: the enter hook resets it
+        load();
+        EXPECT_EQ(joystick_button_map[0], 4);
+        EXPECT_EQ(joystick_button_map[4], 0);
+        EXPECT_EQ(joystick_button_map[7], 7);
+        struct stat st;
+        ASSERT_EQ(stat("keyconfig.txt", &st), 0);
+        EXPECT_EQ(st.st_size, 94);
+    }
 }
 
 // A resource that cannot be loaded: its box, the rest of the tick as usual, the Exit scene next.

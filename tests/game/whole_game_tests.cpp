@@ -168,22 +168,24 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // A deliberate change of a rule or a line changes these: record the new value printed on failure,
     // in the same commit, with the reason beside it. Each mode (and in free play each role) plays seeds
     // 1 to 8 in turn, so one value covers eight games (arcade deals the role, authority's is a villager).
-    // Last changed: dialogue rewritten.
+    // Last changed: dialogue rewritten (lines that read wrong or lacked their speaker's voice mended),
+    // and いいえ chosen with Decide now answers no, so the human's no ends its question (the same games
+    // with every question answered yes kept their values).
     struct Case {
         const char* name;
         int mode, role;
         uint64_t recorded;
     };
     const Case cases[] = {
-        {"arcade", Arcade, Villager, 0xf1b1d7de8b6ac213ull},
-        {"authority", Authority, Villager, 0xfa33abc283464569ull},
-        {"free play villager", FreePlay, Villager, 0xacccd89c2ec1123cull},
-        {"free play seer", FreePlay, Seer, 0x8f33ec6597cd2cecull},
-        {"free play medium", FreePlay, Medium, 0x3773b2d40a3d3149ull},
-        {"free play hunter", FreePlay, Hunter, 0x6a093b0612086d9aull},
-        {"free play werewolf", FreePlay, Werewolf, 0x603ceee062d14cfaull},
-        {"free play madman", FreePlay, Madman, 0x8f718af75592e268ull},
-        {"free play first-day victim", FreePlay, FirstVictim, 0xafcfbbb04a65f87aull},
+        {"arcade", Arcade, Villager, 0xa89a2e31ab91adc4ull},
+        {"authority", Authority, Villager, 0xc96c1b364fba3d07ull},
+        {"free play villager", FreePlay, Villager, 0x63547d20550feb5bull},
+        {"free play seer", FreePlay, Seer, 0x8ede8f13f179c8feull},
+        {"free play medium", FreePlay, Medium, 0xaead1f746369c559ull},
+        {"free play hunter", FreePlay, Hunter, 0x8cc438ce6eb9e71full},
+        {"free play werewolf", FreePlay, Werewolf, 0x480c965cb0d02d66ull},
+        {"free play madman", FreePlay, Madman, 0xfcb60461e46c8259ull},
+        {"free play first-day victim", FreePlay, FirstVictim, 0x2424f2cee862dee9ull},
     };
     for (const Case& c : cases) {
         shown = Fingerprint{};

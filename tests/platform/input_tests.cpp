@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "tests/bytes_read.hpp"
 #include "tests/platform/headless_fixture.hpp"
 
 class InputTest : public HeadlessTest {
@@ -262,20 +267,41 @@ TEST_F(KeyConfigTest, LaterWordsOverrideEarlierOnes) {
     EXPECT_EQ(joystick_button_map[1], 2);
 }
 
-// A word longer than any counter: the file is sparse, so 2 GiB of NUL characters cost no disk. The
-// count must neither wrap nor store past the word, and the word after it still counts.
-TEST_F(KeyConfigTest, AWordLongerThanTwoGibibytesIsSkippedSafely) {
-    std::remove(path.c_str());
-    const off_t huge = (off_t(1) << 31) + 5;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, " 0309", 5, huge), 5);
-    ::close(fd);
-    load_key_config_from(path.c_str());
-    EXPECT_EQ(joystick_button_map[3], 9);
-    for (int i = 0; i < 16; ++i) {
-        if (i != 3) {
-            EXPECT_EQ(joystick_button_map[i], i);
+// A file larger than the bound is not as the game writes it: only the words wholly within the bound
+// count (one cut by it could name another entry), the other entries keep the identity, and nothing past
+// the bound is read. The gigabytes are sparse: they cost no disk, and the word past them is not read.
+TEST_F(KeyConfigTest, AFileLargerThanTheBoundIsReadOnlyToIt) {
+    if (bytes_read_so_far() < 0) GTEST_SKIP() << "no /proc/self/io";
+    const size_t bound = player_file_limit;
+    struct Case {
+        const char* name;
+        std::string start;  // the file's first bytes
+        off_t tail_at;      // where " 0309" is written after them, making the file larger than the bound
+        std::vector<std::pair<int, int>> changed;  // the entries read; the rest stay the identity
+    };
+    const Case cases[] = {
+        {"a good start padded past the bound", "0004\r\n0400" + std::string(bound, ' '), 0, {{0, 4}, {4, 0}}},
+        {"a word that ends at the bound", std::string(bound - 4, ' ') + "0102", 0, {{1, 2}}},
+        {"a word cut by the bound", std::string(bound - 2, ' ') + "0102", 0, {}},
+        {"a word past 2 GiB of NUL characters", "0007 ", (off_t(1) << 31) + 5, {{0, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        write_file(c.start);
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const off_t tail_at = c.tail_at > 0 ? c.tail_at : off_t(c.start.size());
+        ASSERT_EQ(::pwrite(fd, " 0309", 5, tail_at), 5);
+        ::close(fd);
+        reset_key_mapping();
+        const long long taken = bytes_read_by([&] { load_key_config_from(path.c_str()); });
+        EXPECT_LE(taken, (long long)(bound) + 1);
+        for (int i = 0; i < 16; ++i) {
+            int expected = i;
+            for (const auto& [entry, value] : c.changed)
+                if (entry == i) expected = value;
+            EXPECT_EQ(joystick_button_map[i], expected) << "entry " << i;
         }
     }
     std::remove(path.c_str());

@@ -12,16 +12,18 @@
 #include <string>
 #include <thread>
 
+#include "platform/backend.hpp"
 #include "platform/backend_sdl_xshm.hpp"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
 
-// An Xvfb on a display number it picks itself (one no other server holds), ended with the test.
+// An Xvfb on a display number it picks itself (one no other server holds), ended with the test. With
+// an authority file it lets in only the clients that show one of its cookies.
 struct OwnXServer {
     pid_t pid = -1;
     std::string name;
-    bool start() {
+    bool start(const std::string& authority = "") {
         if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
         int fds[2];
         if (pipe(fds) != 0) return false;
@@ -30,8 +32,12 @@ struct OwnXServer {
             close(fds[0]);
             std::freopen("/dev/null", "w", stderr);
             const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                  nullptr);
+            if (authority.empty())
+                execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+                      "tcp", "-noreset", nullptr);
+            else
+                execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+                      "tcp", "-noreset", "-auth", authority.c_str(), nullptr);
             _exit(127);
         }
         close(fds[1]);
@@ -40,6 +46,7 @@ struct OwnXServer {
         close(fds[0]);
         if (n <= 0) return false;
         name = ":" + std::to_string(std::atoi(number));
+        if (!authority.empty()) return true;  // it would refuse the test too
         if (Display* d = XOpenDisplay(name.c_str())) {
             XCloseDisplay(d);
             return true;
@@ -96,6 +103,59 @@ TEST(X11PresentTest, AFrameStillToBeCopiedByTheServerIsWaitedForBeforeItIsDrawnA
     SDL_DestroyWindow(window);
     SDL_Quit();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+// With DISPLAY naming an X server that will not take the game (one that asks for a cookie the game has
+// not, or none at all), the start's message says so, rather than the last error of a driver that never
+// had a display to look at.
+TEST(X11StartTest, AnXServerThatRefusesIsTheReasonNoDisplayWasFound) {
+    // One cookie for any display (family 0xFFFF), each field after the family counted by two bytes.
+    const std::string authority = std::string(TEST_TMP_DIR) + "/x11_start_authority";
+    std::string entry = "\xFF\xFF";
+    for (const std::string field : {"", "", "MIT-MAGIC-COOKIE-1", "0123456789abcdef"})
+        entry += std::string{char(field.size() >> 8), char(field.size() & 255)} + field;
+    std::FILE* f = std::fopen(authority.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(entry.data(), 1, entry.size(), f);
+    std::fclose(f);
+    OwnXServer refusing;
+    if (!refusing.start(authority)) GTEST_SKIP() << "no Xvfb to run on";
+    int unused = 5000;  // a display number no server holds: no lock file for it
+    while (access(("/tmp/.X" + std::to_string(unused) + "-lock").c_str(), F_OK) == 0) ++unused;
+    const std::string cases[] = {refusing.name, ":" + std::to_string(unused)};
+
+    // The game shows no cookie, and the Wayland driver finds no compositor of the desktop's.
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR"};
+    std::string kept[5];
+    bool had[5];
+    for (int i = 0; i < 5; ++i) {
+        const char* v = getenv(names[i]);
+        had[i] = v != nullptr;
+        if (v) kept[i] = v;
+        unsetenv(names[i]);
+    }
+    setenv("XAUTHORITY", (std::string(TEST_TMP_DIR) + "/x11_start_no_authority").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", TEST_TMP_DIR, 1);
+    for (const std::string& display : cases) {
+        SCOPED_TRACE(display);
+        setenv("DISPLAY", display.c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        const bool started = backend_init();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (started) backend_quit();
+        EXPECT_FALSE(started);
+        EXPECT_NE(said.find("No display found"), std::string::npos) << said;
+        EXPECT_NE(said.find("): x11: the X server at DISPLAY=" + display + " refused the connection, or none runs there\n"),
+                  std::string::npos)
+            << said;
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (had[i])
+            setenv(names[i], kept[i].c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+    std::remove(authority.c_str());
 }
 
 #endif

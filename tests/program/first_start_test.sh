@@ -12,7 +12,7 @@ set -eu
 if [ -z "${FIRST_START_SCREEN:-}" ]; then
     screen=$(mktemp -d)
     status=0
-    FIRST_START_SCREEN=$screen xvfb-run -a -s "-screen 0 640x480x24 -fbdir $screen" sh "$0" "$@" || status=$?
+    FIRST_START_SCREEN=$screen xvfb-run -a -s "-screen 0 640x480x24 -fbdir $screen -noreset" sh "$0" "$@" || status=$?
     rm -rf "$screen"
     exit $status
 fi

@@ -62,7 +62,7 @@ fi
 # but whose package only recommends it) fails on every machine, installed or not.
 grep -v '^xauth ' "$project_list" >"$work/list"
 sh "$check" --links "$work/links" "$work/list" >/dev/null
-if out=$(PATH="$work/links" xvfb-run -a true 2>&1) || ! echo "$out" | grep -q xauth; then
+if out=$(PATH="$work/links" xvfb-run -a -s -noreset true 2>&1) || ! echo "$out" | grep -q xauth; then
     echo "FAILED: xvfb-run ran without a listed xauth: $out"
     fail=1
 fi

@@ -101,8 +101,10 @@ until_up() {
 }
 
 # Starts the program (the rest of the arguments) with its output in $1 until a window whose name begins
-# with $2 is up. An X server busy with other tests may refuse a connection now and then, and SDL then
-# finds no display: such a start is tried again; a program that ends otherwise fails.
+# with $2 is up; a program that ends before that fails. The server runs with -noreset: without it Xvfb
+# resets whenever its last client leaves (the picture tool is a client that comes and goes), and a
+# connection made during the reset is dropped, so that SDL found no display. A start that still finds
+# none is tried again, its message kept in the test's output.
 launch() {
     log=$1
     name=$2
@@ -112,6 +114,8 @@ launch() {
         game_pid=$!
         until_up "$name" && return 0
         grep -q "No display found" "$log" || fail "the program ended before its window $name came up"
+        echo "start $try found no display:" >&2
+        cat "$log" >&2
     done
     fail "the program found no display three times"
 }

@@ -8,6 +8,7 @@
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/intents.hpp"
+#include "platform/random.hpp"
 #include "tests/ui/ui_fixture.hpp"
 
 namespace {
@@ -855,18 +856,21 @@ TEST_F(GameMenuTest, ThePromptsHandTheirAnswerToTheHumansCommands) {
     EXPECT_EQ(talk_queue[0].talk_id, 233);
     EXPECT_EQ(talk_queue[0].owner, 5);
 
-    // No to a statement: nothing is closed, the human stays on the question.
+    // No to a statement: the question closes and the human is back on the verdict menu, the data page
+    // of the chosen player beside the list again.
     restart();
     human_pending = 1;
     open_menu(CharacterList, 1, 4, ActionSeerStatement);
     open_menu(VerdictMenu, 1, 0, ActionSeerStatement);
     open_system(MessageConfirmStatement, ActionSeerStatement, 4);
     open_menu(YesNo, 1, 1, ActionSeerStatement);
-    const std::vector<std::string> before = windows();
     press(Decide);
-    EXPECT_EQ(windows(), before);
+    EXPECT_EQ(windows(), (std::vector<std::string>{menu_text(CharacterList, 6, 4), data_text(4),
+                                                   menu_text(VerdictMenu, 6, 0, true)}));
     EXPECT_EQ(human_pending, 1);
+    EXPECT_EQ(queued(), 0);
     EXPECT_EQ(sounds(DecideSound), 1);
+    EXPECT_EQ(sounds(CancelSound), 0);
 
     // Yes to quitting.
     restart();
@@ -946,17 +950,19 @@ TEST_F(GameMenuTest, CancelStepsBackToTheMenuThatOpenedTheFocusedOne) {
         {"character list, its data page with it",
          {msg_open(6), menu_open(CommandMenu, 2, 32), menu_open(TargetMenu, 1, 8), menu_open(CharacterList, 5, 10)},
          {"talk", menu_text(CommandMenu, 32, 2), menu_text(TargetMenu, 8, 1, true)}},
-        {"verdict menu: back on the list, without its data page",
+        {"verdict menu: back on the list, its data page again",
          {menu_open(CommandMenu, 1, 0), menu_open(AbilityMenu, 0, 0), menu_open(CharacterList, 5, 6),
           menu_open(VerdictMenu, 1, 6)},
-         {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 0), menu_text(CharacterList, 6, 5, true)}},
+         {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 0), menu_text(CharacterList, 6, 5, true),
+          data_text(5)}},
         {"yes/no of a topic",
          {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 2, 0), msg_open(14, 24), menu_open(YesNo, 0, 24)},
          {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 2, true)}},
         {"yes/no of a vouch",
          {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 3, 0), menu_open(CharacterList, 5, 27),
           msg_open(15, 27), menu_open(YesNo, 1, 27)},
-         {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 3), menu_text(CharacterList, 27, 5, true)}},
+         {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 3), menu_text(CharacterList, 27, 5, true),
+          data_text(5)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1009,6 +1015,159 @@ TEST_F(GameMenuTest, CancelOnAYesNoIsItsNo) {
     EXPECT_EQ(sounds(CancelSound), 1);
 }
 
+// いいえ chosen with Decide is the same answer as Cancel on the question: for every question of the game,
+// reached by the keys, both leave the windows, the focus, the village and the generator byte for byte
+// alike; the question and its message are gone, the focus is back on the menu that asked it (its data
+// page beside a character list), and only the partner's answers say anything.
+TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
+    struct Case {
+        const char* what;
+        int phase, theme, day, role, claimed;
+        std::vector<Open> before;         // the last menu has the focus; Decide on it asks the question,
+        bool asked_by_decide;             // unless the question is itself the last window here
+        std::vector<std::string> after;   // every open window after the no, in slot order
+        std::vector<int> queue;           // the lines said (line id, tag), by the werewolf partner 5
+        int partner_strategy;             // -1: left as it was
+    };
+    const int Day = Daytime, Night_ = Night, none = -1;
+    const int Rep = ThemeReports, Dis = ThemeDiscussion, Vote = ThemeVote, Wolf = ThemeWolfNightTalk;
+    const Case cases[] = {
+        {"3: quit the game", Day, Dis, 1, Villager, none,
+         {menu_open(CommandMenu, 4, 0), menu_open(SystemMenu, 2, 0)}, true,
+         {"talk", menu_text(CommandMenu, 0, 4), menu_text(SystemMenu, 0, 2, true)}, {}, -1},
+        {"6: the seer's statement", Day, Rep, 2, Seer, Seer,
+         {menu_open(CommandMenu, 1, 0), menu_open(AbilityMenu, 0, 0), menu_open(CharacterList, 4, 6),
+          menu_open(VerdictMenu, 1, 6)}, true,
+         {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 0), menu_text(CharacterList, 6, 4),
+          data_text(4), menu_text(VerdictMenu, 6, 1, true)}, {}, -1},
+        {"7: the medium's claim on day 1", Day, Rep, 1, Medium, none,
+         {menu_open(CommandMenu, 1, 0), menu_open(AbilityMenu, 1, 0)}, true,
+         {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 1, true)}, {}, -1},
+        {"7: the medium's statement on day 3", Day, Rep, 3, Medium, Medium,
+         {menu_open(CommandMenu, 1, 0), menu_open(AbilityMenu, 1, 0), menu_open(CharacterList, 4, 7),
+          menu_open(VerdictMenu, 0, 7)}, true,
+         {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 1), menu_text(CharacterList, 7, 4),
+          data_text(4), menu_text(VerdictMenu, 7, 0, true)}, {}, -1},
+        {"9: the vote", Day, Vote, 2, Villager, none,
+         {menu_open(CommandMenu, 2, 0), menu_open(TargetMenu, 0, 8), menu_open(CharacterList, 4, 9)}, true,
+         {"talk", menu_text(CommandMenu, 0, 2), menu_text(TargetMenu, 8, 0), menu_text(CharacterList, 9, 4, true),
+          data_text(4)}, {}, -1},
+        {"10: divine", Night_, Wolf, 2, Seer, none,
+         {msg_open(6), menu_open(CommandMenu, 2, 32), menu_open(TargetMenu, 1, 8), menu_open(CharacterList, 4, 10)},
+         true,
+         {"talk", data_text(4), menu_text(CommandMenu, 32, 2), menu_text(TargetMenu, 8, 1),
+          menu_text(CharacterList, 10, 4, true)}, {}, -1},
+        {"11: guard", Night_, Wolf, 2, Hunter, none,
+         {msg_open(21), menu_open(CommandMenu, 2, 33), menu_open(TargetMenu, 2, 8), menu_open(CharacterList, 4, 11)},
+         true,
+         {"talk", data_text(4), menu_text(CommandMenu, 33, 2), menu_text(TargetMenu, 8, 2),
+          menu_text(CharacterList, 11, 4, true)}, {}, -1},
+        {"12: the attack", Night_, Wolf, 2, Werewolf, none,
+         {menu_open(CommandMenu, 2, 0), menu_open(TargetMenu, 3, 8), menu_open(CharacterList, 4, 12)}, true,
+         {"talk", menu_text(CommandMenu, 0, 2), menu_text(TargetMenu, 8, 3), menu_text(CharacterList, 12, 4, true),
+          data_text(4)}, {}, -1},
+        {"21: small talk", Day, Dis, 1, Villager, none, {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 0, 0)},
+         true, {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 0, true)}, {}, -1},
+        {"22: the attack, by day", Day, Dis, 1, Villager, none,
+         {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 1, 0)}, true,
+         {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 1, true)}, {}, -1},
+        {"23: the attack, at night", Night_, Wolf, 1, Werewolf, none,
+         {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 1, 0)}, true,
+         {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 1, true)}, {}, -1},
+        {"24: the claims", Day, Dis, 1, Villager, none, {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 2, 0)},
+         true, {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 2, true)}, {}, -1},
+        {"26: today's vote", Day, Dis, 1, Villager, none, {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 5, 0)},
+         true, {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 5, true)}, {}, -1},
+        {"27: vouch", Day, Dis, 2, Villager, none,
+         {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 3, 0), menu_open(CharacterList, 4, 27)}, true,
+         {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 3), menu_text(CharacterList, 27, 4, true),
+          data_text(4)}, {}, -1},
+        {"28: accuse", Day, Dis, 2, Villager, none,
+         {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 4, 0), menu_open(CharacterList, 4, 28)}, true,
+         {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 4), menu_text(CharacterList, 28, 4, true),
+          data_text(4)}, {}, -1},
+        {"29: call a trial vote", Day, Dis, 2, Villager, none,
+         {menu_open(CommandMenu, 0, 0), menu_open(TopicMenu, 6, 0), menu_open(CharacterList, 4, 29)}, true,
+         {"talk", menu_text(CommandMenu, 0, 0), menu_text(TopicMenu, 0, 6), menu_text(CharacterList, 29, 4, true),
+          data_text(4)}, {}, -1},
+        {"30: the trial vote", Day, Dis, 2, Villager, none,
+         {menu_open(CommandMenu, 2, 30), menu_open(TargetMenu, 0, 30), menu_open(CharacterList, 4, 30)}, true,
+         {"talk", menu_text(CommandMenu, 30, 2), menu_text(TargetMenu, 30, 0), menu_text(CharacterList, 30, 4, true),
+          data_text(4)}, {}, -1},
+        // The partner's proposals: a no is a counter-proposal, or the partner takes the other way.
+        {"15: I hide, you claim", Night_, Wolf, 0, Werewolf, none, {menu_open(YesNo, 0, 15)}, false, {},
+         {56, TagCounterFakeClaim}, -1},
+        {"16: I claim, you hide", Night_, Wolf, 0, Werewolf, none, {menu_open(YesNo, 0, 16)}, false, {},
+         {58, TagNone}, WolfStealth},
+        {"17: I claim", Night_, Wolf, 0, Werewolf, none, {menu_open(YesNo, 0, 17)}, false, {},
+         {61, TagCounterHide}, -1},
+        {"18: you claim, I hide", Night_, Wolf, 0, Werewolf, none, {menu_open(YesNo, 0, 18)}, false, {},
+         {63, TagNone}, WolfFakeClaim},
+        {"19: either", Night_, Wolf, 0, Werewolf, none, {menu_open(YesNo, 0, 19)}, false, {},
+         {66, TagCounterEither}, -1},
+        {"20: I claim after all", Night_, Wolf, 0, Werewolf, none, {menu_open(YesNo, 0, 20)}, false, {},
+         {68, TagNone}, WolfFakeClaim},
+        {"31: the partner chooses tonight's victim", Night_, Wolf, 1, Werewolf, none, {menu_open(YesNo, 0, 31)},
+         false, {}, {233, TagNightMenu}, -1},
+    };
+    constexpr int unset_strategy = 99;
+    struct State {
+        std::vector<unsigned char> bytes;
+        void add(const void* p, size_t n) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            bytes.insert(bytes.end(), b, b + n);
+        }
+    };
+    // The question on screen with the cursor on いいえ, then the key; what it leaves.
+    auto answer_no = [&](const Case& c, int32_t key) {
+        restart();
+        game_srand(20261216);
+        game_phase = c.phase;
+        theme = c.theme;
+        current_day = c.day;
+        players[0].role = c.role;
+        players[0].claimed_role = c.claimed;
+        if (c.role == Werewolf) make_werewolf(5);
+        players[5].strategy = unset_strategy;
+        human_pending = 1;
+        open_talk(20, 3);
+        open(c.before);
+        if (c.asked_by_decide) press(Decide);
+        EXPECT_EQ(message_windows[find_focused_window()].kind, YesNo);
+        press(Down);
+        EXPECT_EQ(message_windows[find_focused_window()].cursor, 1);
+        press(key);
+        State s;
+        s.add(message_windows, sizeof message_windows);
+        s.add(players, sizeof players);
+        s.add(talk_queue, sizeof talk_queue);
+        s.add(a_f, sizeof a_f);
+        for (int32_t v : {int32_t(game_rand_state()), human_pending, data_page, int32_t(game_step.value),
+                          int32_t(current_scene)})
+            s.add(&v, sizeof v);
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const State by_cancel = answer_no(c, Cancel);
+        const State by_decide = answer_no(c, Decide);
+        EXPECT_TRUE(by_decide.bytes == by_cancel.bytes) << "いいえ and Cancel answered differently";
+        EXPECT_EQ(sounds(DecideSound), c.asked_by_decide ? 2 : 1);
+        EXPECT_EQ(windows(), c.after);
+        std::vector<int> said;
+        for (const TalkMessage& m : talk_queue) {
+            if (m.talk_id == -1) continue;
+            EXPECT_EQ(m.owner, 5);
+            said.push_back(m.talk_id);
+            said.push_back(m.prpty);
+        }
+        EXPECT_EQ(said, c.queue);
+        EXPECT_EQ(players[5].strategy, c.partner_strategy < 0 ? unset_strategy : c.partner_strategy);
+        EXPECT_EQ(human_pending, c.queue.empty() ? 1 : 0);
+        EXPECT_EQ(current_scene, Game);
+    }
+}
+
 TEST_F(GameMenuTest, CancelOnAnOkPromptIsIgnored) {
     human_pending = 1;
     open_talk(20, 3);
@@ -1059,8 +1218,9 @@ TEST_F(GameMenuTest, ASeerWalksDownToItsStatementAndBacksOutAgainByKeys) {
 
     const std::vector<std::vector<std::string>> steps = {
         {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 0), menu_text(CharacterList, 6, 3),
-         menu_text(VerdictMenu, 6, 0, true)},
-        {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 0), menu_text(CharacterList, 6, 3, true)},
+         data_text(3), menu_text(VerdictMenu, 6, 0, true)},
+        {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 0), menu_text(CharacterList, 6, 3, true),
+         data_text(3)},
         {"talk", menu_text(CommandMenu, 0, 1), menu_text(AbilityMenu, 0, 0, true)},
         {"talk", menu_text(CommandMenu, 0, 1, true)},
         {"talk", menu_text(CommandMenu, 0, 1, true)},

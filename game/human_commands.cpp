@@ -8,10 +8,11 @@
 #include "game/records.hpp"
 #include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
-#include "game/themes.hpp"
+#include "game/turns.hpp"
 #include "game/village_clock.hpp"
 #include "platform/app.hpp"
 #include "ui/message_window.hpp"
+#include "ui/stage.hpp"
 
 // System messages of the confirmations that state a result.
 constexpr int message_vote_set = 24;
@@ -31,6 +32,24 @@ static int chosen_player() {
     return is_player_slot(t) ? t : -1;
 }
 static int chosen_verdict() { return menu_cursor(VerdictMenu) == 0 ? VerdictHuman : VerdictWerewolf; }
+
+void fade_out_speakers() { portraits_fade_out_all(); }
+
+void show_current_message_again() {
+    const TalkMessage& m = current_message;
+    open_talk_line(m.talk_id, 1, m.owner, m.tx, m.ty, 0, m.full_screen);
+}
+
+void open_human_prompt(int action) {
+    show_current_message_again();
+    open_menu(CommandMenu, 1, 0, action);
+}
+
+void give_turn_to_human(int action) {
+    human_pending = 1;
+    fade_out_speakers();
+    open_human_prompt(action);
+}
 
 // The human's turn is over: the talk goes on with what it queued.
 static void end_turn() {

@@ -5,7 +5,6 @@
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
 #include "platform/random.hpp"
-#include "ui/stage.hpp"
 
 PlayerState players[player_slot_count];
 
@@ -120,7 +119,7 @@ void add_player(int character) {
     role_pool[p.role] -= 1;
     game_stats[s].counters[StatTimesAsRole + p.role] = 1;
 
-    p.portrait.texture = portrait_texture;
+    p.portrait.texture = portrait_sheet.texture;  // the stage loads the one portrait sheet
     p.portrait.user_flag = 0;
     p.stage_pos[0] = -128.0f;
     p.stage_pos[1] = 480.0f;
@@ -230,9 +229,6 @@ void new_game() {
     execution_decided = human_pending = data_page = 0;
     moderator = -1;
     vote_round = 1;
-
-    set_sprite(portrait_sheet, {0, 0, 0}, {128, 512, 0}, {-128, -448, 0}, 0, 256, 512, 8, 2, 0, 255, 255, 255, 255);
-    portrait_sheet.texture = portrait_texture;
 
     counter_reset(game_over_counter);
 }

@@ -142,7 +142,9 @@ extern int32_t previous_claim_total;
 extern int32_t black_result_state;  // 0 none, 1 black result shown today, 2 shown yesterday
 extern int32_t black_results_today;
 extern int32_t execution_decided;
-extern int32_t vote_round;
+extern int32_t vote_round;  // 0 in the morning, 1 after a clear tally, raised by every tie
+// A tied vote is held again while the tie leaves vote_round at most this: three repeats a day at most.
+constexpr int max_revotes = 3;
 extern int32_t human_pending;
 extern int32_t moderator;
 extern int32_t data_page;

@@ -7,6 +7,7 @@
 #include "game/ai/come_out.hpp"
 #include "game/ai/planning.hpp"
 #include "game/ai/reactions.hpp"
+#include "game/human_commands.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
@@ -31,11 +32,6 @@ void advance_theme() {
     case ThemeVote: theme = ThemeDayOver; break;
     default: break;
     }
-}
-
-void queue_vote_lines(int tag) {
-    say_tagged(narrator, LineVillageVotes, TagRunVote, 0, 0);
-    say_tagged(narrator, vote_round >= 1 ? LineRevoteResult : LineVoteResult, tag, 0, 1);
 }
 
 void announce_theme() {
@@ -289,18 +285,10 @@ void theme_vote() {
         return;
     }
     if (tag == TagVoteResult) {
-        if (!vote_is_tied()) {
-            vote_round = 1;
-            return;
-        }
-        vote_round += 1;
-        execution_decided = 0;
-        if (vote_round >= 4) return;  // the tally stands: the lowest slot of the tie is executed
-        int q = say(announcer(), LineRevoteRemark, 0, 0);
-        if (player_is_alive(human_slot))
-            say_tagged(human_slot, LineHumanAsksVote, TagRevoteCall, 1, 0);
-        else if (q != -1)
-            talk_queue[q].prpty = TagRevoteCall;
+        // A tie leaves the day's execution open; once the tally stands, the lowest slot of the tie is
+        // executed.
+        if (vote_is_tied()) execution_decided = 0;
+        repeat_tied_vote(TagRevoteCall);
         return;
     }
     if (tag == TagRevoteCall) {

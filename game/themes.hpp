@@ -15,6 +15,3 @@ void theme_vote();
 // The next player by dice to report (tag 2 in the reports) or to speak (2 and 45 in the discussion).
 void pick_next_reporter();
 void pick_next_speaker();
-
-// The narrator's vote lines: 192 (runs the vote when shown), then the result table with the tag.
-void queue_vote_lines(int tag);

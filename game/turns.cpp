@@ -4,8 +4,6 @@
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "platform/random.hpp"
-#include "ui/message_window.hpp"
-#include "ui/stage.hpp"
 
 int roll_dice(int n, int base) {
     int sum = base;
@@ -83,20 +81,11 @@ void hand_over(int last_slot, int tag) {
 
 int announcer() { return is_player_slot(moderator) ? moderator : narrator; }
 
-void show_current_message_again() {
-    const TalkMessage& m = current_message;
-    open_talk_line(m.talk_id, 1, m.owner, m.tx, m.ty, 0, m.full_screen);
+static void queue_vote_and_table(int table, int tag) {
+    say_tagged(narrator, LineVillageVotes, TagRunVote, 0, 0);
+    say_tagged(narrator, table, tag, 0, 1);
 }
 
-void open_human_prompt(int action) {
-    show_current_message_again();
-    open_menu(CommandMenu, 1, 0, action);
-}
+void queue_vote_lines(int tag) { queue_vote_and_table(vote_round >= 1 ? LineRevoteResult : LineVoteResult, tag); }
 
-void give_turn_to_human(int action) {
-    human_pending = 1;
-    fade_out_speakers();
-    open_human_prompt(action);
-}
-
-void fade_out_speakers() { portraits_fade_out_all(); }
+void queue_trial_vote_lines() { queue_vote_and_table(LineTrialVoteResult, TagTrialVoteResult); }

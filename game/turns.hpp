@@ -1,7 +1,7 @@
 #pragma once
 // The ground floor of the day's talk, which the village's rules and the computer players both stand
 // on: the dice and the talk dice, the pick of the top score, the listener list, the hand-over rule,
-// the searches for the seer claimant who called a player, and the human's turn.
+// the searches for the seer claimant who called a player, and the narrator's vote lines.
 
 // base plus n six-sided dice.
 int roll_dice(int n, int base);
@@ -29,10 +29,9 @@ void hand_over(int last_slot, int tag);
 // Who speaks the day's announcements: the moderator, or the narrator while nobody holds the office.
 int announcer();
 
-// The human's turn: the line just read shown again whole, and the command menu with the action.
-void show_current_message_again();
-void open_human_prompt(int action);
-// The same, after every portrait has left the stage, and with the game waiting for the human.
-void give_turn_to_human(int action);
-// A turn was taken: every portrait leaves the stage, so the next speaker steps forward alone.
-void fade_out_speakers();
+// The narrator's vote lines: line 192 (showing it runs the tally), then the result table with the tag,
+// full screen: the vote's table on the day's first vote (vote_round 0), a re-vote's once a tally of the
+// day was read.
+void queue_vote_lines(int tag);
+// The same after a call for a trial vote: the trial vote's table, with tag TrialVoteResult.
+void queue_trial_vote_lines();

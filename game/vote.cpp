@@ -4,6 +4,7 @@
 #include "data/text_ids.hpp"
 #include "game/ai/come_out.hpp"
 #include "game/ai/vote_choice.hpp"
+#include "game/human_commands.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
@@ -16,29 +17,26 @@ void run_vote() {
         for (int e = 1; e < player_slot_count; ++e)
             if (e != human_slot) computer_vote(e);
 
-    for (int32_t& t : vote_tally) t = 0;
     for (int i = 0; i < player_slot_count; ++i)
         if (i != human_slot && player_is_alive(i) && players[i].vote == -1) choose_vote_target(i, AnyLiving);
-    for (int i = 0; i < player_slot_count; ++i) {
-        int v = players[i].vote;
-        if (player_is_alive(i) && is_player_slot(v)) vote_tally[v] += vote_weight(i);
-    }
+    count_votes();
     execution_target = most_voted_player();
     if (is_player_slot(execution_target)) players[execution_target].marked_for_execution = 1;
 }
 
-// The living player with the highest weighted sum, the lowest slot on a tie; -1 when nobody living
-// received a vote.
-int most_voted_player() {
-    int sum[16] = {};
+void count_votes() {
+    for (int32_t& t : vote_tally) t = 0;
     for (int i = 0; i < player_slot_count; ++i) {
         int v = players[i].vote;
-        if (player_is_alive(i) && is_player_slot(v)) sum[v] += vote_weight(i);
+        if (player_is_alive(i) && is_player_slot(v)) vote_tally[v] += vote_weight(i);
     }
+}
+
+int most_voted_player() {
     int best = -1;
     for (int i = 0; i < player_slot_count; ++i) {
-        if (!player_is_alive(i) || sum[i] == 0) continue;
-        if (best == -1 || sum[i] > sum[best]) best = i;
+        if (!player_is_alive(i) || vote_tally[i] == 0) continue;
+        if (best == -1 || vote_tally[i] > vote_tally[best]) best = i;
     }
     return best;
 }
@@ -59,6 +57,21 @@ int vote_is_tied() {
     return tied;
 }
 
+int repeat_tied_vote(int tag) {
+    if (!vote_is_tied()) {
+        vote_round = 1;
+        return 0;
+    }
+    vote_round += 1;
+    if (vote_round > max_revotes) return 0;
+    int q = say(announcer(), LineRevoteRemark, 0, 0);
+    if (player_is_alive(human_slot))
+        say_tagged(human_slot, LineHumanAsksVote, tag, 1, 0);
+    else if (q != -1)
+        talk_queue[q].prpty = uint8_t(tag);
+    return 1;
+}
+
 // The listeners of the trial-vote talk leave out the candidate in place of the line's first target.
 static int build_vote_listeners(int* list) { return build_listener_list(list, execution_target, nullptr); }
 
@@ -72,19 +85,7 @@ void name_execution_candidate() {
     int t = execution_target;
     int listeners[16];
     int n = build_vote_listeners(listeners);
-    if (vote_is_tied()) {
-        vote_round += 1;
-        if (vote_round < 4) {
-            int q = say(announcer(), LineRevoteRemark, 0, 0);
-            if (player_is_alive(human_slot))
-                say_tagged(human_slot, LineHumanAsksVote, TagGoToVote, 1, 0);
-            else if (q != -1)
-                talk_queue[q].prpty = TagGoToVote;
-            return;
-        }
-    } else {
-        vote_round = 1;
-    }
+    if (repeat_tied_vote(TagGoToVote)) return;
     int q = n > 0 ? say_about_tagged(listeners[0], 288, t, TagCandidateNamed, 0, 0) : -1;
     if (q == -1) narrator_next_speaker();
 }

@@ -3,9 +3,9 @@
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/ai/night_choices.hpp"
+#include "game/human_commands.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
-#include "game/turns.hpp"
 #include "game/village_clock.hpp"
 #include "ui/message_window.hpp"
 

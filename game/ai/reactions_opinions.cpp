@@ -1,6 +1,5 @@
 #include "game/ai/reactions.hpp"
 
-#include "data/text_ids.hpp"
 #include "game/ai/beliefs.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
@@ -299,9 +298,7 @@ void react_to_trial_vote_call() {
         }
         say(l, line, 0, 0);
     }
-    int q = say(narrator, LineVillageVotes, 0, 0);
-    if (q != -1) talk_queue[q].prpty = TagRunVote;
-    say_tagged(narrator, LineTrialVoteResult, TagTrialVoteResult, 0, 1);
+    queue_trial_vote_lines();
 }
 
 void react_to_change_of_mind() {

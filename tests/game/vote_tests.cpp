@@ -18,16 +18,22 @@ protected:
 
 // The slot with the highest sum, the lowest such slot on a tie, -1 when nobody received a vote.
 TEST_F(VoteTest, MostVotedPlayerIsTheHighestSum) {
+    auto most_voted = [] {
+        count_votes();
+        return most_voted_player();
+    };
     kill(0);
-    EXPECT_EQ(most_voted_player(), -1);
+    EXPECT_EQ(most_voted(), -1);
     votes({{1, 7}, {2, 7}, {3, 9}});
-    EXPECT_EQ(most_voted_player(), 7);
+    EXPECT_EQ(most_voted(), 7);
     votes({{4, 9}});
-    EXPECT_EQ(most_voted_player(), 7);  // tied 2 : 2, the lower slot
+    EXPECT_EQ(most_voted(), 7);  // tied 2 : 2, the lower slot
     votes({{5, 9}});
-    EXPECT_EQ(most_voted_player(), 9);
+    EXPECT_EQ(most_voted(), 9);
     kill(5);  // a dead voter's vote does not count
-    EXPECT_EQ(most_voted_player(), 7);
+    EXPECT_EQ(most_voted(), 7);
+    kill(7);  // nor does a vote for the dead
+    EXPECT_EQ(most_voted(), 9);
 }
 
 TEST_F(VoteTest, TheAuthorityHumanWeighsFiftyAndAHumanWithoutAVoteCountsNothing) {
@@ -182,6 +188,37 @@ TEST_F(VoteTest, ATiedTrialVoteIsRepeatedThreeTimesThenTheLowerSlotIsNamed) {
             EXPECT_EQ(q.back().tx, 7);
             EXPECT_EQ(q.back().prpty, TagCandidateNamed);
         }
+    }
+}
+
+// The one re-vote rule of the trial vote and the vote theme: the round it leaves, and the call with the
+// tag on the human's question, or on the moderator's remark when the human is dead.
+TEST_F(VoteTest, ATieCallsTheVoteAgainWhileTheDayHasRevotesLeft) {
+    moderator = 3;
+    struct Case {
+        bool human_alive, tied;
+        int round, returned, round_after;
+        std::vector<QueuedLine> lines;
+    };
+    const std::vector<QueuedLine> asked = {{31, 3, -1, TagNone, 0, 0}, {30, 0, -1, TagRevoteCall, 1, 0}};
+    const std::vector<QueuedLine> remark = {{31, 3, -1, TagRevoteCall, 0, 0}};
+    const Case cases[] = {
+        {true, false, 2, 0, 1, {}},      // a clear result
+        {true, true, 0, 1, 1, asked},    // the first tie of the day
+        {true, true, 2, 1, 3, asked},    // the third repeat
+        {false, true, 2, 1, 3, remark},  // the human dead: the remark carries the tag
+        {true, true, 3, 0, 4, {}},       // no repeat left: the tally stands
+    };
+    for (const Case& c : cases) {
+        players[0].dead = c.human_alive ? 0 : 1;
+        for (int32_t& t : vote_tally) t = 0;
+        vote_tally[2] = 4;
+        vote_tally[7] = c.tied ? 4 : 5;
+        vote_round = c.round;
+        talk_queue_clear();
+        EXPECT_EQ(repeat_tied_vote(TagRevoteCall), c.returned) << "round " << c.round;
+        EXPECT_EQ(vote_round, c.round_after) << "round " << c.round;
+        EXPECT_EQ(queued_lines(), c.lines) << "round " << c.round;
     }
 }
 

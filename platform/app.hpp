@@ -15,7 +15,7 @@ extern uint8_t current_scene;
 extern uint8_t previous_scene;
 extern uint32_t last_tick_time;
 extern uint32_t tick_remainder;
-// A resource the game cannot run without did not load: the program's exit status says it failed.
+// Set by end_on_resource_failure: the program's exit status says that it failed.
 extern bool resource_failed;
 
 // Seeds the generator and sets the scene state, the pacing, Escape and the device handles as at start.

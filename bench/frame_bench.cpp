@@ -20,6 +20,7 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/sprite.hpp"
+#include "shell/shell.hpp"
 #include "tools/bmp.hpp"
 
 // --- every heap allocation of the process, counted (this program only) ---

@@ -10,6 +10,7 @@
 #include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "shell/shell.hpp"
 #include "bench/process_status.hpp"
 #include "tests/game/whole_game.hpp"
 

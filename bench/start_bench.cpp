@@ -16,6 +16,7 @@
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/gpu_devices.hpp"
+#include "shell/shell.hpp"
 #include "ui/message_window.hpp"
 
 using Clock = std::chrono::steady_clock;

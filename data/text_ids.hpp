@@ -34,9 +34,10 @@ enum SystemMessageId : int {
 
 // Blocks of window_text (data/window_texts.txt) after the menus' blocks 0..16.
 enum WindowTextBlock : int {
-    DataPageWords = 17,    // the character data window
-    RecordsWords = 24,     // the records window: page headings and the words of its lines
-    RankingHeadings = 25,  // the records window: the heading of each ranking
+    DataPageWords = 17,      // the character data window
+    RecordsWords = 24,       // the records window: page headings and the words of its lines
+    RankingHeadings = 25,    // the records window: the heading of each ranking
+    QuitQuestionWords = 26,  // Escape's question: its caption and the question
 };
 
 // The lines of the key configuration's block (16), after its four items.
@@ -46,6 +47,9 @@ enum KeyConfigWord : int {
     KeyConfigWaiting = 6,       // "設定したいキーを押してください。"
     KeyConfigDone = 7,          // two lines: set, press any key
 };
+
+// The lines of block QuitQuestionWords.
+enum QuitQuestionWord : int { WordQuitCaption = 0, WordQuitQuestion = 1 };
 
 // The lines of the name preview's block (14).
 enum NamePreviewWord : int { WordOldName = 0, WordNewName = 1 };

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "game/scenes.hpp"
 #include "platform/backend.hpp"
 #include "platform/counters.hpp"
 #include "platform/graphics.hpp"
@@ -13,19 +12,17 @@
 #include "platform/sound.hpp"
 #include "platform/status.hpp"
 #include "platform/sprite.hpp"
-#include "ui/quit_question.hpp"
-#include "ui/stage.hpp"
 
 SceneUpdate scene_table[6];
 uint8_t current_scene = Loading;
 uint8_t previous_scene = 0xFF;
 uint32_t last_tick_time = 0;
 uint32_t tick_remainder = 0;
-int32_t quit_question_wanted = 0;
+
+bool resource_failed = false;
 
 PlatformHooks platform_hooks = {nullptr, nullptr};
-
-static bool resource_failed = false;
+bool (*quit_question_tick)() = nullptr;
 
 uint32_t platform_clock() { return platform_hooks.clock ? platform_hooks.clock() : backend_ticks(); }
 
@@ -33,8 +30,7 @@ bool platform_window_active() {
     return platform_hooks.window_active ? platform_hooks.window_active() : backend_window_active();
 }
 
-
-void init_globals() {
+void init_platform_globals() {
     game_srand(uint32_t(std::time(nullptr)));
     joystick_enabled = 1;
     previous_scene = 0xFF;
@@ -42,17 +38,9 @@ void init_globals() {
     resource_failed = false;
     last_tick_time = 0;
     tick_remainder = 0;
-    quit_question_wanted = 0;
-    close_quit_question();
     escape_now = 0;
     escape_prev = 0;
     input_forget_taps();
-    scene_table[Loading] = loading_update;
-    scene_table[Title] = title_update;
-    scene_table[PreTitle] = pretitle_update;
-    scene_table[Game] = game_update;
-    scene_table[Ending] = ending_update;
-    scene_table[Exit] = exit_update;
     graphics_system = nullptr;
     d3d_device = nullptr;
     sprite_batch = nullptr;
@@ -92,34 +80,6 @@ void shutdown_platform() {
     release_device();
 }
 
-// Escape's question, asked in the game's window. While it is open the scene's tick does not run (its
-// logic, its fades, its windows' typewriters all wait) and its last picture stays on screen, dimmed,
-// beneath the question. True when the question took the tick.
-static bool run_quit_question() {
-    if (!quit_question_open) {
-        if (escape_pressed()) quit_question_wanted = 1;
-        // Once the program is ending there is nothing to ask.
-        if (current_scene == Exit) quit_question_wanted = 0;
-        // Before the window font is loaded (the first tick of Loading) the question waits for it: the
-        // game does not end on one key unasked, and the font is there a tick later.
-        if (!quit_question_wanted || !quit_question_can_open()) return false;
-        quit_question_wanted = 0;
-        hold_frame();
-        open_quit_question();
-    } else {
-        const int32_t answer = quit_question_input();
-        // The Exit scene runs in this very tick, in place of the scene that was waiting.
-        if (answer == QuitYes) {
-            set_scene(Exit);
-            return false;
-        }
-    }
-    begin_held_frame();
-    draw_quit_question();  // nothing once answered いいえ: the picture as the scene left it
-    end_frame();
-    return true;
-}
-
 int32_t run_frame_tick() {
     const uint32_t now = platform_clock();
     const uint32_t units = (now - last_tick_time) * 3u + tick_remainder;
@@ -136,7 +96,7 @@ int32_t run_frame_tick() {
         escape_now = 0;
         input_forget_taps();
     }
-    if (run_quit_question()) return S_OK;
+    if (quit_question_tick && quit_question_tick()) return S_OK;
     if (scene_table[current_scene]() < 0) return E_FAIL;
     return S_OK;
 }
@@ -168,70 +128,15 @@ int scene_left(uint8_t n) {
     return (previous_scene == Exit || current_scene == Exit) ? 1 : 0;
 }
 
-void exit_enter() {}
-
-void exit_draw() {
-    begin_frame(0, 0, 0);
-    if (debug_display) draw_text(0, 0, 160, 16, text_exit_label, argb(255, 255, 0, 0));
-    end_frame();
-}
-
-int32_t exit_update() {
-    if (scene_entered()) exit_enter();
-    exit_draw();
-    if (scene_left(Exit)) release_resources();
-    return E_FAIL;
-}
-
-void release_resources() {
-    release_portrait_sheet();
-    release_backdrop_textures();
-    unload_all_sounds();
-    release_texture(drawbox_texture);
-    release_texture(glyph_sheet_word1.texture);
-    release_texture(glyph_sheet_word2.texture);
-    release_texture(kana_font_sheet.texture);
-    release_texture(window_frame_sheet.texture);
-    release_texture(window_body_template.texture);
-    release_texture(kanji_font_sheet.texture);
-}
-
-int app_main() {
-    if (!backend_init()) return 1;
-    if (!backend_create_window("Quorlith Bramsele Meldo 3 ver.1.00f", 640, 480)) {
-        backend_quit();
-        return 1;
-    }
-    init_globals();
-    // A start that failed (its message box already shown) is a failure to whoever started the game.
-    if (init_platform() < 0) {
-        shutdown_platform();
-        backend_destroy_window();
-        backend_quit();
-        return 1;
-    }
-    char icon[512];
-    std::snprintf(icon, sizeof icon, "%s289.bmp", backend_resource_dir());
-    backend_set_window_icon(icon);
-
-    // One pending event per pass; a tick when none is pending; and a wait, rather than a spin, when
-    // neither an event nor a tick is due.
+void run_main_loop() {
     while (backend_window_exists() && !backend_quit_requested()) {
         if (backend_take_event()) continue;
         const uint32_t before = last_tick_time;
-        // A failed tick (the Exit scene) ends the loop; the window goes last, after the renderer.
+        // A failed tick (the Exit scene) ends the loop.
         if (run_frame_tick() < 0) break;
         if (last_tick_time == before) {
             const uint32_t wait = ms_until_next_tick(platform_clock());
             if (wait > 0) backend_wait_for_event(wait);
         }
     }
-    // Closing through the close box skips the Exit scene: release the scene's textures and sounds here,
-    // before the renderer and the mixer that made them go away.
-    release_resources();
-    shutdown_platform();
-    backend_destroy_window();
-    backend_quit();
-    // Whoever started the game must see a start that ended on a missing picture, sound or music.
-    return resource_failed ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The application shell: start-up, the main loop, the 60 Hz tick pacing, the scene table and the
-// scene rules, the Exit scene and the orderly release at exit.
+// The platform's heartbeat: the 60 Hz tick pacing and the loop around it, the scene table and the
+// scene rules, the creation and release of the platform objects. What fills the scene table and what
+// is asked over a scene is the shell's (shell/): the platform calls up only through the table and the
+// hooks below.
 
 #include <cstdint>
 
@@ -13,10 +15,11 @@ extern uint8_t current_scene;
 extern uint8_t previous_scene;
 extern uint32_t last_tick_time;
 extern uint32_t tick_remainder;
-// Escape was pressed and the quit question is to open as soon as it can be drawn.
-extern int32_t quit_question_wanted;
+// Set by end_on_resource_failure: the program's exit status says that it failed.
+extern bool resource_failed;
 
-void init_globals();
+// Seeds the generator and sets the scene state, the pacing, Escape and the device handles as at start.
+void init_platform_globals();
 int32_t init_platform();
 void shutdown_platform();
 int32_t run_frame_tick();
@@ -27,13 +30,9 @@ void end_on_resource_failure();
 int scene_entered();
 int scene_left(uint8_t n);
 
-int32_t exit_update();
-void exit_enter();
-void exit_draw();
-void release_resources();
-
-// Start-up, the main loop and teardown; returns the process exit code.
-int app_main();
+// One pending event per pass; a tick when none is pending; and a wait, rather than a spin, when
+// neither an event nor a tick is due. Returns when the window is closed or a tick fails (Exit).
+void run_main_loop();
 // The wait that keeps the idle loop off the processor: milliseconds until the next tick is due.
 uint32_t ms_until_next_tick(uint32_t now);
 
@@ -46,3 +45,7 @@ struct PlatformHooks {
 extern PlatformHooks platform_hooks;
 uint32_t platform_clock();
 bool platform_window_active();
+
+// Escape's question, which the shell asks over the scene: every tick runs it after the input and
+// before the scene; true when it took the tick, and the scene does not run. Null: nothing is asked.
+extern bool (*quit_question_tick)();

@@ -14,7 +14,7 @@ enum InputKey : int {
 
 extern int32_t buttons_now;
 extern int32_t buttons_prev;
-// Escape is no logical button: it asks the quit question (platform/app.cpp), once per press.
+// Escape is no logical button: it asks the quit question (the shell's quit_question_tick), once per press.
 extern int32_t escape_now;
 extern int32_t escape_prev;
 extern int32_t button_masks[16];

@@ -12,6 +12,7 @@
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
+#include "shell/shell.hpp"
 
 inline void start_sdl_test_platform(bool with_font) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

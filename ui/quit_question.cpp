@@ -1,7 +1,8 @@
 #include "ui/quit_question.hpp"
 
+#include "data/text_ids.hpp"
+#include "data/text_tables.hpp"
 #include "platform/input.hpp"
-#include "platform/messages.hpp"
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
 #include "ui/menus.hpp"
@@ -52,8 +53,8 @@ void open_quit_question() {
     question_window.size[1] = 128;
     question_window.text_origin[0] = 16;
     question_window.text_origin[1] = 16;
-    set_window_line(question_window, 0, text_confirm_caption);
-    set_window_line(question_window, 1, text_quit_question);
+    set_window_line(question_window, 0, window_text(QuitQuestionWords, WordQuitCaption));
+    set_window_line(question_window, 1, window_text(QuitQuestionWords, WordQuitQuestion));
     question_window.line_colour_class[0] = LineHighlighted;
     // Opaque, unlike the game's own message windows: whatever window the scene has there stays out of
     // the question's text.

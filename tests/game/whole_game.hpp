@@ -28,6 +28,7 @@
 #include "platform/input.hpp"
 #include "platform/random.hpp"
 #include "platform/sound.hpp"
+#include "shell/shell.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 

@@ -10,6 +10,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
+#include "shell/shell.hpp"
 
 struct SceneLog {
     int enters[6];

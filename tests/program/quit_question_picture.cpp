@@ -22,6 +22,7 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/sprite.hpp"
+#include "shell/shell.hpp"
 #include "tools/bmp.hpp"
 #include "ui/quit_question.hpp"
 

@@ -1,3 +1,3 @@
-#include "platform/app.hpp"
+#include "shell/shell.hpp"
 
 int main() { return app_main(); }

@@ -18,14 +18,16 @@ static const char default_player_name[] = "\x83\x65\x83\x43\x83\x89\x81\x5b";  /
 
 static char records_folder[1024];
 // What is known about the files in records_folder: one that holds something a save would lose is
-// kept aside before it is replaced; a last game whose save failed lives only in memory.
-static bool result_file_needs_keeping = false;
-static bool ending_file_needs_keeping = false;
+// kept aside before it is replaced, if it is still the file read; a last game whose save failed lives
+// only in memory.
+static KeptFile result_file_kept = {};
+static KeptFile ending_file_kept = {};
 static bool ending_file_behind = false;
 
 void set_records_folder(const char* folder) {
     std::snprintf(records_folder, sizeof records_folder, "%s", folder);
-    result_file_needs_keeping = ending_file_needs_keeping = ending_file_behind = false;
+    result_file_kept = ending_file_kept = KeptFile{};
+    ending_file_behind = false;
 }
 
 static void records_path(char* out, size_t size, const char* file) {
@@ -34,7 +36,7 @@ static void records_path(char* out, size_t size, const char* file) {
 
 void remove_records_leftovers() {
     char path[1100];
-    // The .bak names too: where links are refused a kept file is copied through a temporary file.
+    // The .bak names too: a kept file gets its .bak through a temporary name.
     for (const char* file : {"result.txt", "ending.txt", "result.txt.bak", "ending.txt.bak"}) {
         records_path(path, sizeof path, file);
         remove_leftover_temporaries(path);
@@ -177,11 +179,11 @@ static void put_signed_field(FileText& t, int32_t v, int width) {
     put_field(t, capped(v, -widest_field(width - 1), widest_field(width)), width);
 }
 
-static int32_t replace_records_file(const char* file, const FileText& t, bool& needs_keeping) {
+static int32_t replace_records_file(const char* file, const FileText& t, KeptFile& kept) {
     char path[1100];
     records_path(path, sizeof path, file);
-    const int32_t status = write_file_replacing(path, t.text, t.length, needs_keeping);
-    if (status == S_OK) needs_keeping = false;
+    const int32_t status = write_file_replacing(path, t.text, t.length, kept);
+    if (status == S_OK) kept = KeptFile{};
     // The game goes on with the old file whole; whoever watches it should still learn of the loss.
     if (status != S_OK) std::fprintf(stderr, "%s could not be saved: %s\n", path, last_write_failure());
     return status;
@@ -198,7 +200,7 @@ int32_t save_result_file() {
         for (int k = 0; k < stats_counter_count; ++k) put_field(t, capped(c.counters[k], 0, counter_cap(k)), counter_width(k));
         put_text(t, "\r\n");
     }
-    return replace_records_file("result.txt", t, result_file_needs_keeping);
+    return replace_records_file("result.txt", t, result_file_kept);
 }
 
 int32_t save_ending_file() {
@@ -215,7 +217,7 @@ int32_t save_ending_file() {
         put_signed_field(t, log.role[k], death_field_width);
         put_text(t, "\r\n");
     }
-    const int32_t status = replace_records_file("ending.txt", t, ending_file_needs_keeping);
+    const int32_t status = replace_records_file("ending.txt", t, ending_file_kept);
     ending_file_behind = status != S_OK;
     return status;
 }
@@ -302,6 +304,7 @@ int32_t load_result_file() {
     records_path(path, sizeof path, "result.txt");
     std::FILE* f = nullptr;
     const ReadOpen opened = open_for_reading(path, &f);
+    const KeptFile found = file_at(path, f);  // which file a save is to keep, should it be damaged
     // A file that cannot be read reads as an empty one: the default name, every row as it was.
     char name[128] = {};
     CharacterStats rows[16];
@@ -340,7 +343,7 @@ int32_t load_result_file() {
     std::memcpy(player_name, name, sizeof player_name);
     std::memcpy(career_stats, rows, sizeof rows);
     std::memcpy(career_stats[0].name, player_name, sizeof player_name);
-    result_file_needs_keeping = !as_written;
+    result_file_kept = as_written ? KeptFile{} : found;
     return as_written ? S_OK : E_FAIL;
 }
 
@@ -364,6 +367,7 @@ int32_t load_ending_file() {
     records_path(path, sizeof path, "ending.txt");
     std::FILE* f = nullptr;
     const ReadOpen opened = open_for_reading(path, &f);
+    const KeptFile found = file_at(path, f);  // which file a save is to keep, should it be damaged
     // Without a file to read the last game in memory stands (none at start-up).
     DeathLog log = last_game_result;
     bool as_written = opened != ReadUnreadable;
@@ -406,7 +410,7 @@ int32_t load_ending_file() {
     }
     last_game_result = log;
     death_log = last_game_result;
-    ending_file_needs_keeping = !as_written;
+    ending_file_kept = as_written ? KeptFile{} : found;
     return as_written ? S_OK : E_FAIL;
 }
 

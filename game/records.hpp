@@ -8,8 +8,9 @@
 //   ending.txt: the winner "%02d", then 16 rows of cause, player, day and role, "%04d" each (-1 is
 //               "-001"); every line ends in CR LF.
 // Writes replace a file whole (old file kept on failure, and said on stderr); a file that does not
-// read back as the game writes it is kept as "<name>.bak" before it is first replaced (unless a .bak
-// is there already), and what could not be read stays at its defaults.
+// read back as the game writes it is kept as "<name>.bak", in place of an older one, before it is first
+// replaced (unless another copy of the game has replaced it since, and kept it), and what could not be
+// read stays at its defaults.
 
 #include <cstddef>
 #include <cstdint>

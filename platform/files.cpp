@@ -178,76 +178,118 @@ static bool copy_bytes(int from, int to) {
     }
 }
 
-// The old file (a link as the link) copied to aside through a temporary file of its own, synced, and a
-// rename that replaces nothing: for file systems without second names. Path names the old file all
-// along.
-static int32_t copy_old_file(const char* path, const char* aside, bool is_link) {
-    char temp[1100];
-    if (!name_temporary(aside, temp)) return fail("cannot name a file beside", aside, ENAMETOOLONG);
-    int to = -1;
-    if (is_link) {
+KeptFile file_at(const char* path, std::FILE* f) {
+    struct stat st;
+    const bool found = f ? ::fstat(::fileno(f), &st) == 0 : ::lstat(path, &st) == 0;
+    return found ? KeptFile{true, st.st_dev, st.st_ino} : KeptFile{};
+}
+
+static bool is_kept_file(const struct stat& st, const KeptFile& kept) {
+    return st.st_dev == kept.dev && st.st_ino == kept.ino;
+}
+
+// A second name temp for the file at path (a link gets it itself), linked now, locked until fd is
+// closed as a save's temporary file is, but shared: another copy of the game may hold a name of its
+// own for the same file. A link, or a file this may not read, cannot be locked and goes unguarded.
+// linked: what the name holds. 0, or why there is none.
+static int link_temporary(const char* path, const char* temp, int& fd, struct stat& linked) {
+    for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
+        if (make_hard_link(path, temp) != 0) {
+            if (errno != EEXIST || !remove_unless_saving(AT_FDCWD, temp)) return errno;
+            continue;
+        }
+        fd = ::open(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const bool unguarded = fd < 0 && errno != ENOENT;
+        const bool locked = fd >= 0 && (::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+        // The name must still be the one made: a sweep may have taken it before the lock.
+        struct stat held;
+        if (::lstat(temp, &linked) == 0 &&
+            (unguarded || (locked && ::fstat(fd, &held) == 0 && held.st_dev == linked.st_dev && held.st_ino == linked.st_ino)))
+            return 0;
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    return EEXIST;
+}
+
+// The old file copied to temp for file systems without second names: a file synced and locked until
+// fd is closed, a link as the link. The copy is made from the file open at path, and only when that is
+// still the kept one; same is false, and nothing made, when another file stands there.
+static int32_t copy_old_file(const char* path, const char* temp, const KeptFile& kept, int& fd, bool& same) {
+    struct stat st;
+    const int from = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0 && errno == ELOOP) {
         char target[4096];
         const ssize_t n = ::readlink(path, target, sizeof target - 1);
         if (n < 0) return fail("cannot read the link", path, errno);
         target[n] = '\0';
-        if (!remove_unless_saving(AT_FDCWD, temp) || ::symlink(target, temp) != 0) return fail("cannot create", temp, errno);
-    } else {
-        const int from = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (from < 0) return fail("cannot read", path, errno);
-        struct stat st;
-        if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(from);
-            return fail("cannot keep", path, "it is no file");
-        }
-        to = create_temporary(temp);
-        const bool copied = to >= 0 && copy_bytes(from, to) && ::fsync(to) == 0;
-        const int error = errno;
+        same = ::lstat(path, &st) == 0 && is_kept_file(st, kept);
+        if (same && (!remove_unless_saving(AT_FDCWD, temp) || ::symlink(target, temp) != 0))
+            return fail("cannot create", temp, errno);
+        return S_OK;
+    }
+    if (from < 0) return fail("cannot read", path, errno);
+    if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(from);
-        if (to < 0) return fail("cannot create", temp, error);
-        if (!copied) {
-            ::unlink(temp);
-            ::close(to);
-            return fail("cannot write", temp, error);
-        }
+        return fail("cannot keep", path, "it is no file");
     }
-    // Where the file system cannot refuse to replace (EINVAL), a plain rename: the look in keep_old_file
-    // found no copy there.
-    int renamed = ::renameat2(AT_FDCWD, temp, AT_FDCWD, aside, RENAME_NOREPLACE);
-    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) renamed = std::rename(temp, aside);
+    same = is_kept_file(st, kept);
+    if (same) fd = create_temporary(temp);
+    const bool copied = !same || (fd >= 0 && copy_bytes(from, fd) && ::fsync(fd) == 0);
     const int error = errno;
-    if (renamed != 0) ::unlink(temp);
-    if (to >= 0) ::close(to);
-    if (renamed == 0) return sync_folder(path);
-    // Another copy of the game kept the same old file a moment ago: its copy stays.
-    return error == EEXIST ? S_OK : fail("cannot keep the old file as", aside, error);
-}
-
-// The old file kept as path + ".bak": a second name for it, or where the file system gives none a
-// copy, so that path names the old file until the new one takes its place. A copy there already is
-// kept: it is the file as the game first found it, and another copy of the game may have kept it this
-// very moment. A link at path is kept as the link, never what it points to. The copy is on disk before
-// the file it keeps is replaced.
-static int32_t keep_old_file(const char* path) {
-    struct stat st;
-    if (::lstat(path, &st) != 0) return errno == ENOENT ? S_OK : fail("cannot look at", path, errno);
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return fail("cannot keep", path, "it is no file");
-    char aside[1100];
-    const int n = std::snprintf(aside, sizeof aside, "%s.bak", path);
-    if (n < 0 || size_t(n) >= sizeof aside) return fail("cannot keep", path, ENAMETOOLONG);
-    struct stat kept;
-    if (::lstat(aside, &kept) == 0) {
-        if (S_ISREG(kept.st_mode) || S_ISLNK(kept.st_mode)) return S_OK;
-        return fail("cannot keep the old file as", aside, "something else stands there");
+    ::close(from);
+    if (same && fd < 0) return fail("cannot create", temp, error);
+    if (!copied) {
+        ::unlink(temp);
+        return fail("cannot write", temp, error);
     }
-    if (errno != ENOENT) return fail("cannot look at", aside, errno);
-    if (make_hard_link(path, aside) == 0) return sync_folder(path);
-    // EEXIST: another copy of the game kept it since the look above. ENOENT: the file went meanwhile.
-    if (errno == EEXIST || errno == ENOENT) return S_OK;
-    if (!links_refused(errno)) return fail("cannot keep the old file as", aside, errno);
-    return copy_old_file(path, aside, S_ISLNK(st.st_mode));
+    return S_OK;
 }
 
-int32_t write_file_replacing(const char* path, const char* data, size_t size, bool keep_old) {
+// The old file kept as path + ".bak" when it is still the kept one: a second name for it, or where the
+// file system gives none a copy, made under a temporary name first and renamed over an older .bak, so
+// that path names the old file until the new one takes its place and a .bak is never missing or
+// half-written. Where another copy of the game has put its file at path since the old one was read,
+// that copy kept the old one, and nothing is kept here. A link at path is kept as the link, never what
+// it points to. The .bak is on disk before the file it keeps is replaced.
+static int32_t keep_old_file(const char* path, const KeptFile& kept) {
+    char aside[1100], temp[1100];
+    const int n = std::snprintf(aside, sizeof aside, "%s.bak", path);
+    if (n < 0 || size_t(n) >= sizeof aside || !name_temporary(aside, temp)) return fail("cannot keep", path, ENAMETOOLONG);
+    struct stat st;
+    if (::lstat(aside, &st) == 0) {
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return fail("cannot keep the old file as", aside, "something else stands there");
+        // Kept already, by an earlier save of this run that failed after it.
+        if (is_kept_file(st, kept)) return S_OK;
+    } else if (errno != ENOENT) {
+        return fail("cannot look at", aside, errno);
+    }
+    int fd = -1;  // the temporary file's lock, held up to its rename
+    bool same = true;
+    int32_t status = S_OK;
+    const int error = link_temporary(path, temp, fd, st);
+    if (error == 0) {
+        same = is_kept_file(st, kept);
+        if (!same) ::unlink(temp);
+    } else if (links_refused(error)) {
+        status = copy_old_file(path, temp, kept, fd, same);
+    } else {
+        // ENOENT: the file went meanwhile, nothing to keep.
+        return error == ENOENT ? S_OK : fail("cannot keep the old file as", aside, error);
+    }
+    if (status == S_OK && same && std::rename(temp, aside) != 0) {
+        status = fail("cannot keep the old file as", aside, errno);
+        ::unlink(temp);
+    }
+    // Where the .bak is this very file already (another copy kept it a moment ago), the rename does
+    // nothing and the temporary name stays: it goes.
+    if (status == S_OK && same && ::lstat(temp, &st) == 0 && is_kept_file(st, kept)) ::unlink(temp);
+    if (fd >= 0) ::close(fd);
+    return status == S_OK && same ? sync_folder(path) : status;
+}
+
+int32_t write_file_replacing(const char* path, const char* data, size_t size, const KeptFile& kept) {
     struct stat st;
     if (::lstat(path, &st) == 0) {
         // The game has only ever opened its files for writing; a file made read-only stays as it is.
@@ -264,7 +306,7 @@ int32_t write_file_replacing(const char* path, const char* data, size_t size, bo
     if (fd < 0) return fail("cannot create", temp, errno);
     // On disk before the rename: a crash must leave the old file or the new one, never an empty one.
     int32_t status = write_all(fd, data, size) && ::fsync(fd) == 0 ? S_OK : fail("cannot write", temp, errno);
-    if (status == S_OK && keep_old) status = keep_old_file(path);
+    if (status == S_OK && kept.keep) status = keep_old_file(path, kept);
     if (status == S_OK && std::rename(temp, path) != 0) status = fail("cannot rename to", path, errno);
     if (status != S_OK) ::unlink(temp);
     // Closed only now, for the lock goes with it: a sweep at another copy's start must leave the file

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <sys/types.h>
 
 enum ReadOpen : int {
     ReadOpened = 0,      // the file is open
@@ -26,14 +27,27 @@ constexpr size_t player_file_limit = 4096;
 // count taken. failed: a read error, not the end of the file.
 size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool& failed);
 
+// The file a reader found damaged, to be kept at the next save: which file it was (st_dev, st_ino).
+struct KeptFile {
+    bool keep;
+    dev_t dev;
+    ino_t ino;
+};
+
+// The file a reader found at path: the one open as f, or with f null whatever stands at the name (a
+// link itself); keep is false when nothing does. Called before f is read, which closes it.
+KeptFile file_at(const char* path, std::FILE* f);
+
 // Writes data into a new file beside path (path + ".<process id>.tmp", locked until it is renamed) and
 // renames it over path, then syncs the folder; the old file stays whole when any step fails. A path that
 // exists but may not be written (read-only) is not replaced, nor a folder, pipe or device standing
-// there; a symbolic link there is replaced itself, never what it points to. With keep_old the old file
-// (or link) is kept as path + ".bak", by a second name or, where the file system gives none, a copy;
-// a .bak that is there already is kept instead, and an old file that cannot be kept is not replaced.
-// Path never goes missing on the way. S_OK or E_FAIL.
-int32_t write_file_replacing(const char* path, const char* data, size_t size, bool keep_old);
+// there; a symbolic link there is replaced itself, never what it points to. With kept.keep the old file
+// (or link) is kept as path + ".bak" first, when it is still the file kept names: by a second name or,
+// where the file system gives none, a copy, made under path + ".bak.<process id>.tmp" and renamed over
+// an older .bak. Another file at path (another copy of the game has replaced the old one, and kept it)
+// is not kept; an old file that cannot be kept is not replaced. Neither path nor an existing .bak ever
+// goes missing on the way. S_OK or E_FAIL.
+int32_t write_file_replacing(const char* path, const char* data, size_t size, const KeptFile& kept);
 
 // Why the last write_file_replacing that failed did so, in words for a message.
 const char* last_write_failure();

@@ -146,7 +146,7 @@ bool save_key_config_to(const char* path) {
         if (i < 15) n += std::snprintf(text + n, sizeof text - size_t(n), "\r\n");
     }
     // Replaced whole: a failed save leaves the old map on disk rather than half of one.
-    return write_file_replacing(path, text, size_t(n), false) == S_OK;
+    return write_file_replacing(path, text, size_t(n), KeptFile{}) == S_OK;
 }
 
 void load_key_config() {

@@ -1153,55 +1153,68 @@ TEST_F(FolderTest, AnotherSaveAtTheSameTemporaryNameIsLeftAlone) {
 
 // --- Keeping the old file when links fail ---
 
-// The folder "another copy of the game" saves in, from inside the link call.
-static std::string other_copy_folder;
-
-// Another copy that read the same damaged result.txt: keeps it as .bak and puts its own file in place.
-static void another_copy_saves() {
-    const std::string real = other_copy_folder + "/result.txt", temp = other_copy_folder + "/result.txt.1.tmp";
-    if (::link(real.c_str(), (real + ".bak").c_str()) != 0) return;
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    std::fputs("another copy's file", f);
-    std::fclose(f);
-    std::rename(temp.c_str(), real.c_str());
+// Another copy of the game, which read the same damaged result.txt and links as link does: it saves a
+// file of its own (as a process of its own) and says whether that went.
+static bool another_copy_saves(int (*link)(const char*, const char*)) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        make_hard_link = link;
+        career_stats[3].counters[StatWins] = 2;
+        ::_exit(save_result_file() == S_OK ? 0 : 1);
+    }
+    int status = 1;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// Whether the other copy started from inside the link call saved.
+static bool other_copy_saved;
 
 template <int error> static int refused_link(const char*, const char*) {
     errno = error;
     return -1;
 }
 
-// The old file is kept whole as .bak however the link fails, and result.txt always names the old file or
-// the new one (a kill at any moment finds one of them): it is never moved, and a .bak there already
-// (another copy's, at the same moment or before) is never replaced. A link that fails for another
-// reason fails the save, nothing replaced.
+// The damaged file the game read is kept whole as .bak however the link fails, in place of a .bak of
+// an earlier damage, and result.txt always names the old file or the new one (a kill at any moment
+// finds one of them): neither name is ever moved away or removed (a .bak is replaced in one rename).
+// Where another copy of the game has replaced the damaged file, at the same moment or before, it kept
+// it: its .bak stays. A link that fails for another reason fails the save, nothing replaced.
 TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
     struct Case {
         const char* what;
         int (*link)(const char*, const char*);
-        int before;  // 0 nothing, 1 another copy saved just before this save, 2 a link at result.txt
+        bool older_bak;  // a .bak of an earlier damage is there
+        int before;      // 0 nothing, 1 another copy saved just before this save, 2 a link at result.txt
         bool saved;
     };
     const Case cases[] = {
         {"another copy keeps it at the same moment", [](const char* existing, const char* new_name) {
-             another_copy_saves();
+             other_copy_saved = another_copy_saves(real_link);
              return real_link(existing, new_name);
-         }, 0, true},
-        {"another copy saved just before", real_link, 1, true},
-        {"no links on FAT (EPERM)", refused_link<EPERM>, 0, true},
-        {"no links on a network file system (EOPNOTSUPP)", refused_link<EOPNOTSUPP>, 0, true},
-        {"no links across this file system (EXDEV)", refused_link<EXDEV>, 0, true},
-        {"the file has all its links (EMLINK)", refused_link<EMLINK>, 0, true},
-        {"no links and another copy saved just before", refused_link<EPERM>, 1, true},
-        {"no links and a link at result.txt", refused_link<EPERM>, 2, true},
-        {"a link that fails otherwise (EIO)", refused_link<EIO>, 0, false},
+         }, false, 0, true},
+        {"another copy saved just before", real_link, true, 1, true},
+        {"a .bak of an earlier damage", real_link, true, 0, true},
+        {"no links on FAT (EPERM)", refused_link<EPERM>, false, 0, true},
+        {"no links on FAT, a .bak of an earlier damage", refused_link<EPERM>, true, 0, true},
+        {"no links on a network file system (EOPNOTSUPP)", refused_link<EOPNOTSUPP>, false, 0, true},
+        {"no links across this file system (EXDEV)", refused_link<EXDEV>, false, 0, true},
+        {"the file has all its links (EMLINK)", refused_link<EMLINK>, false, 0, true},
+        {"no links and another copy keeps it at the same moment", [](const char*, const char*) {
+             other_copy_saved = another_copy_saves(refused_link<EPERM>);
+             errno = EPERM;
+             return -1;
+         }, false, 0, true},
+        {"no links and another copy saved just before", refused_link<EPERM>, true, 1, true},
+        {"no links and a link at result.txt", refused_link<EPERM>, true, 2, true},
+        {"a link that fails otherwise (EIO)", refused_link<EIO>, false, 0, false},
+        {"a link that fails otherwise, a .bak of an earlier damage", refused_link<EIO>, true, 0, false},
     };
-    const std::string damaged = result_text(sj("ミカ"), zero_rows(12));
-    other_copy_folder = dir;
+    const std::string damaged = result_text(sj("ミカ"), zero_rows(12)), older = "an earlier damage";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code e;
         for (const char* f : {"result.txt", "result.txt.bak"}) fs::remove(path(f), e);
+        if (c.older_bak) write("result.txt.bak", older);
         const std::string target = outside_file(damaged);
         if (c.before == 2) {
             ASSERT_EQ(::symlink(target.c_str(), path("result.txt").c_str()), 0);
@@ -1211,15 +1224,19 @@ TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
         init_records();
         EXPECT_EQ(load_result_file(), E_FAIL);
         career_stats[3].counters[StatWins] = 7;
-        if (c.before == 1) another_copy_saves();
+        if (c.before == 1) {
+            ASSERT_TRUE(another_copy_saves(c.link));
+        }
         const std::string before = read("result.txt");
 
         const NamesGone gone(dir);
+        other_copy_saved = true;
         make_hard_link = c.link;
         ::testing::internal::CaptureStderr();
         const int32_t saved = save_result_file();
         const std::string said = ::testing::internal::GetCapturedStderr();
         make_hard_link = real_link;
+        EXPECT_TRUE(other_copy_saved);
         const std::vector<std::string> names = gone.names();
         EXPECT_EQ(std::count(names.begin(), names.end(), "result.txt"), 0);
         EXPECT_EQ(std::count(names.begin(), names.end(), "result.txt.bak"), 0);
@@ -1229,14 +1246,14 @@ TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
             EXPECT_EQ(said, path("result.txt") + " could not be saved: cannot keep the old file as " +
                                 path("result.txt.bak") + ": Input/output error\n");
             EXPECT_EQ(read("result.txt"), before);
-            EXPECT_FALSE(fs::exists(fs::symlink_status(path("result.txt.bak"))));
+            EXPECT_EQ(read("result.txt.bak"), c.older_bak ? older : "<missing>");
             continue;
         }
         EXPECT_EQ(saved, S_OK);
         EXPECT_EQ(said, "");
         if (c.before == 2) {
             EXPECT_TRUE(fs::is_symlink(path("result.txt.bak")));
-            EXPECT_EQ(fs::read_symlink(path("result.txt.bak")), target);
+            EXPECT_EQ(fs::read_symlink(path("result.txt.bak"), e), target);
         } else {
             EXPECT_TRUE(is_plain_file(path("result.txt.bak")));
             EXPECT_EQ(read("result.txt.bak"), damaged);

@@ -14,7 +14,7 @@
 // than fit) shows its latest entries.
 constexpr int first_list_line = 2;
 constexpr int last_list_line = 12;
-constexpr int page_number_column = 10;
+constexpr int page_number_column = 9;
 
 static const char* word(int w) { return window_text(DataPageWords, w); }
 
@@ -54,8 +54,8 @@ static LineParts day_line(int day, const char* what) {
 static const char* name_or_nobody(int slot) { return is_player_slot(slot) ? players[slot].name : nullptr; }
 
 // The heading, then the page number in the normal colour whatever the heading's: padded with
-// full-width spaces so that the number stands at the same column on every page, one space after the
-// longest heading (nine characters).
+// full-width spaces so that the number stands at the same column on every page, right after the
+// longest heading (nine characters), which only its colour sets apart.
 static void put_heading(MessageWindow& w, const char* heading, int page, int cls) {
     LineParts l{};
     add(l, heading);
@@ -141,9 +141,6 @@ static void votes_page(MessageWindow& w, int s) {
 
 void build_character_data_window(MessageWindow& w, int subject, int option) {
     place_page(w, 368, 16, 256, float(22 * (last_list_line + 1) + 32));
-    // One pixel narrower than the other windows: the longest heading, a space and the page number
-    // take thirteen columns, and at 18 the last one would touch the frame's inner line.
-    w.glyph_advance = 17;
     // No such player or page: the window stays empty.
     if (!is_player_slot(subject) || !players[subject].in_game || option < 0 || option > 5) return;
 

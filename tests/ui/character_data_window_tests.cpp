@@ -135,22 +135,22 @@ TEST_F(CharacterDataTest, PageZeroShowsTheClaimAndTheResultOfEachNightToldSoFar)
         std::vector<int> line_classes;
     };
     const Case cases[] = {
-        {"nothing claimed", -1, 0, -1, 3, 1, {2, 4, 6}, {"役職：村人　　　　　１／６"}, {N}},
+        {"nothing claimed", -1, 0, -1, 3, 1, {2, 4, 6}, {"役職：村人　　　　１／６"}, {N}},
         {"a seer before today's report", Seer, 0, -1, 3, 0, {2, 4, 6},
-         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
+         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
         {"a seer after today's report", Seer, 0, -1, 3, 1, {2, 4, 6},
-         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "キヨシ")},
+         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "キヨシ")},
          {N, N, BA, WA, WD}},
         {"a dead medium: the nights before its death", Medium, 1, 2, 4, 1, {2, 4, 6, 5},
-         {"役職：霊能者　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
+         {"役職：霊能者　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム")}, {N, N, BA, WA}},
         {"a dead seer whose last result was not told", Seer, 1, 3, 5, 0, {2, 4, 5},
-         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "カオル")},
+         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "オサム"), day_line(4, "カオル")},
          {N, N, BA, WA, BD}},
         {"a night without a target", Seer, 0, -1, 3, 1, {2, -1, 5},
-         {"役職：占い師　　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "なし"), day_line(4, "カオル")},
+         {"役職：占い師　　　１／６", "履歴：", day_line(2, "ウメコ"), day_line(3, "なし"), day_line(4, "カオル")},
          {N, N, BA, N, BD}},
-        {"a claim on day 0", Seer, 0, -1, 0, 1, {}, {"役職：占い師　　　　１／６", "履歴："}, {N, N}},
-        {"day 1, before the report", Medium, 0, -1, 1, 0, {2}, {"役職：霊能者　　　　１／６", "履歴："}, {N, N}},
+        {"a claim on day 0", Seer, 0, -1, 0, 1, {}, {"役職：占い師　　　１／６", "履歴："}, {N, N}},
+        {"day 1, before the report", Medium, 0, -1, 1, 0, {2}, {"役職：霊能者　　　１／６", "履歴："}, {N, N}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,8 +170,8 @@ TEST_F(CharacterDataTest, PageZeroShowsTheClaimAndTheResultOfEachNightToldSoFar)
 }
 
 // The page number closes the heading line in the normal colour, whatever the heading's: at one column
-// on every page, at least one space after the heading (the longest has nine characters), and with its
-// shadow clear of the frame's inner line, 9 pixels inside the window's right edge.
+// on every page, right after the longest heading (nine characters), glyphs 18 pixels apart as in every
+// window, and with its shadow clear of the frame's inner line, 9 pixels inside the window's right edge.
 TEST_F(CharacterDataTest, ThePageNumberStandsApartFromTheHeadingInTheNormalColour) {
     const uint32_t normal = argb(223, 251, 251, 255), cyan = argb(223, 63, 191, 255), pink = argb(223, 255, 127, 191);
     struct Case {
@@ -193,19 +193,19 @@ TEST_F(CharacterDataTest, ThePageNumberStandsApartFromTheHeadingInTheNormalColou
         std::vector<DrawnGlyph> line;
         for (const DrawnGlyph& g : glyphs(first))
             if (g.y == heading_y) line.push_back(g);
-        ASSERT_EQ(line.size(), 13u);  // the heading, the spaces after it and "Ｎ／６"
-        for (int k = 0; k < 13; ++k) {
-            EXPECT_EQ(line[k].x, left + float(k * w.glyph_advance)) << k;
+        ASSERT_EQ(line.size(), 12u);  // the heading, the spaces after it and "Ｎ／６"
+        for (int k = 0; k < 12; ++k) {
+            EXPECT_EQ(line[k].x, left + float(k * 18)) << k;
             EXPECT_TRUE(line[k].shadowed) << k;
-            const bool space = k >= c.heading_columns && k < 10;
+            const bool space = k >= c.heading_columns && k < 9;
             if (space) {
                 EXPECT_EQ(line[k].texture, kanji_font_sheet.texture) << k;
                 EXPECT_EQ(line[k].cell, 0) << k;  // "　"
             } else {
-                EXPECT_EQ(line[k].argb, k < 10 ? c.heading_colour : normal) << k;
+                EXPECT_EQ(line[k].argb, k < 9 ? c.heading_colour : normal) << k;
             }
         }
-        EXPECT_LE(line[12].x + line[12].size + 1, w.pos[0] + w.size[0] - 9);
+        EXPECT_LE(line[11].x + line[11].size + 1, w.pos[0] + w.size[0] - 9);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(CharacterDataTest, ALongHistoryShowsItsLatestNightsAndVotes) {
     current_day = 13;
     reported_today[s] = 1;
     for (int d = 0; d < 13; ++d) p.told_target[d] = 2 + d % 4;
-    std::vector<std::string> expected = {"役職：占い師　　　　１／６", "履歴："};
+    std::vector<std::string> expected = {"役職：占い師　　　１／６", "履歴："};
     for (int d = 3; d < 13; ++d) expected.push_back(day_line(d + 2, name_of(2 + d % 4).c_str()));
     EXPECT_EQ(shown(open_data(s, 0)), expected);
 
@@ -226,7 +226,7 @@ TEST_F(CharacterDataTest, ALongHistoryShowsItsLatestNightsAndVotes) {
     p.death_cause = Executed;
     current_day = 16;
     for (int k = 1; k <= 14; ++k) p.vote_history[k + 1] = 2 + k % 5;
-    expected = {"投票、その他：　　　６／６"};
+    expected = {"投票、その他：　　６／６"};
     for (int k = 5; k <= 14; ++k) expected.push_back(day_line(k + 1, name_of(2 + k % 5).c_str()));
     expected.push_back(day_line(16, "処刑された。"));
     EXPECT_EQ(shown(open_data(s, 5)), expected);
@@ -236,7 +236,7 @@ TEST_F(CharacterDataTest, ALongHistoryShowsItsLatestNightsAndVotes) {
     p.death_day = -1;
     p.death_cause = -1;
     current_day = 15;
-    expected = {"投票、その他：　　　６／６"};
+    expected = {"投票、その他：　　６／６"};
     for (int k = 4; k <= 14; ++k) expected.push_back(day_line(k + 1, name_of(2 + k % 5).c_str()));
     EXPECT_EQ(shown(open_data(s, 5)), expected);
 }
@@ -249,13 +249,13 @@ TEST_F(CharacterDataTest, PagesOneToFourListThePlayersInSlotOrder) {
         std::function<void(int other, bool on)> mark;
     };
     const Case cases[] = {
-        {1, "信用している：　　　２／６", WA, [](int o, bool on) { players[s].stance[o] = on ? StanceTrust : StanceDoubt; }},
-        {2, "疑っている：　　　　３／６", BA, [](int o, bool on) { players[s].stance[o] = on ? StanceDoubt : StanceTrust; }},
-        {3, "村人判定を受けた：　４／６", WA, [](int o, bool on) {
+        {1, "信用している：　　２／６", WA, [](int o, bool on) { players[s].stance[o] = on ? StanceTrust : StanceDoubt; }},
+        {2, "疑っている：　　　３／６", BA, [](int o, bool on) { players[s].stance[o] = on ? StanceDoubt : StanceTrust; }},
+        {3, "村人判定を受けた：４／６", WA, [](int o, bool on) {
              players[s].white_called_by[o] = on;
              players[s].black_called_by[o] = !on;
          }},
-        {4, "人狼判定を受けた：　５／６", BA, [](int o, bool on) {
+        {4, "人狼判定を受けた：５／６", BA, [](int o, bool on) {
              players[s].black_called_by[o] = on;
              players[s].white_called_by[o] = !on;
          }},
@@ -292,7 +292,7 @@ TEST_F(CharacterDataTest, PageFiveShowsTheVoteOfEachDayAndHowTheCharacterDied) {
         std::vector<int> votes;  // the votes of days 1, 2, ..
         std::vector<std::string> lines;
     };
-    const char* const heading = "投票、その他：　　　６／６";
+    const char* const heading = "投票、その他：　　６／６";
     const Case cases[] = {
         {"alive on day 1", 0, -1, -1, 1, {4}, {heading}},
         {"alive on day 3", 0, -1, -1, 3, {4, 5, 6}, {heading, day_line(2, "オサム"), day_line(3, "カオル")}},
@@ -536,9 +536,9 @@ protected:
     // Page 0 as the village has heard the claimant.
     std::vector<std::string> heard_page(int p, std::vector<int>& classes) const {
         const int claimed = players[p].claimed_role;
-        std::vector<std::string> lines = {claimed == Seer     ? "役職：占い師　　　　１／６"
-                                          : claimed == Medium ? "役職：霊能者　　　　１／６"
-                                                              : "役職：村人　　　　　１／６"};
+        std::vector<std::string> lines = {claimed == Seer     ? "役職：占い師　　　１／６"
+                                          : claimed == Medium ? "役職：霊能者　　　１／６"
+                                                              : "役職：村人　　　　１／６"};
         classes = {LineNormal};
         if (claimed == -1) return lines;
         lines.push_back("履歴：");

@@ -212,7 +212,7 @@ TEST_F(GameMenuTest, TheCharacterListKeepsTheDataPageOfThePlayerUnderItsCursorBe
     };
     EXPECT_EQ(data_windows(), std::vector<int>{3});
     const MessageWindow& page = message_windows[find_window(CharacterDataWindow, 0)];
-    EXPECT_EQ(utf8(page.text[1]), "疑っている：　　　　{W３／６");  // the page data_page names
+    EXPECT_EQ(utf8(page.text[1]), "疑っている：　　　{W３／６");  // the page data_page names
     EXPECT_EQ(message_windows[menu_slot(CharacterList)].has_focus, 1);
     press(Down);
     EXPECT_EQ(data_windows(), std::vector<int>{4});

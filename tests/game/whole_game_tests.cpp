@@ -165,42 +165,107 @@ static void fold_windows_opened() {
 }
 
 TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
-    // A deliberate change of a rule or a line changes these: record the new value printed on failure,
-    // in the same commit, with the reason beside it. Each mode (and in free play each role) plays seeds
-    // 1 to 8 in turn, so one value covers eight games (arcade deals the role, authority's is a villager).
-    // Last changed: dialogue rewritten (lines that read wrong or lacked their speaker's voice mended),
-    // and いいえ chosen with Decide now answers no, so the human's no ends its question (the same games
-    // with every question answered yes kept their values).
-    struct Case {
-        const char* name;
+    // A deliberate change of a rule or a line changes these: a game whose value differs prints its row
+    // with the new value, to paste here in the same commit, with the reason beside it. Each mode (and
+    // in free play each role) plays seeds 1 to 8 (arcade deals the role, authority's is a villager).
+    // Last changed: one value per game in place of one per mode; the games are still those of the
+    // dialogue rewrite and of いいえ answering no.
+    struct Game {
         int mode, role;
+        uint32_t seed;
         uint64_t recorded;
     };
-    const Case cases[] = {
-        {"arcade", Arcade, Villager, 0xa89a2e31ab91adc4ull},
-        {"authority", Authority, Villager, 0xc96c1b364fba3d07ull},
-        {"free play villager", FreePlay, Villager, 0x63547d20550feb5bull},
-        {"free play seer", FreePlay, Seer, 0x8ede8f13f179c8feull},
-        {"free play medium", FreePlay, Medium, 0xaead1f746369c559ull},
-        {"free play hunter", FreePlay, Hunter, 0x8cc438ce6eb9e71full},
-        {"free play werewolf", FreePlay, Werewolf, 0x480c965cb0d02d66ull},
-        {"free play madman", FreePlay, Madman, 0xfcb60461e46c8259ull},
-        {"free play first-day victim", FreePlay, FirstVictim, 0x2424f2cee862dee9ull},
+    static const char* const mode_names[] = {"Arcade", "FreePlay", "Authority"};
+    static const char* const role_names[role_count] = {"Villager", "Seer",   "Medium",     "Hunter",
+                                                       "Werewolf", "Madman", "FirstVictim"};
+    const Game games[] = {
+        {Arcade, Villager, 1, 0xa3f4039351d3097cull},
+        {Arcade, Villager, 2, 0x030c8b2758aa2a26ull},
+        {Arcade, Villager, 3, 0x95cea99977e0971full},
+        {Arcade, Villager, 4, 0x40b5587c4a8c54ccull},
+        {Arcade, Villager, 5, 0x53b94be969c861efull},
+        {Arcade, Villager, 6, 0xad8b53fa37ba10b1ull},
+        {Arcade, Villager, 7, 0x68072530557e6007ull},
+        {Arcade, Villager, 8, 0x4f834031239de861ull},
+        {Authority, Villager, 1, 0x74ea87394f5aea56ull},
+        {Authority, Villager, 2, 0xd5d473f9917dc636ull},
+        {Authority, Villager, 3, 0x0cd7db8106b0555eull},
+        {Authority, Villager, 4, 0x8bcc9c2e07b13028ull},
+        {Authority, Villager, 5, 0x1d19e6e5b4b678d3ull},
+        {Authority, Villager, 6, 0xce10a4690bc11b5dull},
+        {Authority, Villager, 7, 0x5f94502b33709d28ull},
+        {Authority, Villager, 8, 0xe291923dd6b121beull},
+        {FreePlay, Villager, 1, 0x88688c02a75312feull},
+        {FreePlay, Villager, 2, 0x030c8b2758aa2a26ull},
+        {FreePlay, Villager, 3, 0xda912aaac9ae32bcull},
+        {FreePlay, Villager, 4, 0x5962d0c05b099121ull},
+        {FreePlay, Villager, 5, 0x839c9342877a29daull},
+        {FreePlay, Villager, 6, 0xad8b53fa37ba10b1ull},
+        {FreePlay, Villager, 7, 0xda62a093c36419c2ull},
+        {FreePlay, Villager, 8, 0x8f5042f0e1fdd88aull},
+        {FreePlay, Seer, 1, 0x83510ce34c294846ull},
+        {FreePlay, Seer, 2, 0x5ee238e3269700eeull},
+        {FreePlay, Seer, 3, 0x95cea99977e0971full},
+        {FreePlay, Seer, 4, 0x2be98bc1cb689ff1ull},
+        {FreePlay, Seer, 5, 0x4d41432c04436b1bull},
+        {FreePlay, Seer, 6, 0x7033b00487c0648aull},
+        {FreePlay, Seer, 7, 0x472fb64e268ef689ull},
+        {FreePlay, Seer, 8, 0xbf9fc61e662adb3dull},
+        {FreePlay, Medium, 1, 0x05c1593dac3d8bafull},
+        {FreePlay, Medium, 2, 0x79006f6970748168ull},
+        {FreePlay, Medium, 3, 0x21eefb3ec6b0e7bcull},
+        {FreePlay, Medium, 4, 0x6c43d307bea3c604ull},
+        {FreePlay, Medium, 5, 0x53b94be969c861efull},
+        {FreePlay, Medium, 6, 0xfb76fbeaef226f1full},
+        {FreePlay, Medium, 7, 0x68072530557e6007ull},
+        {FreePlay, Medium, 8, 0x492ac666b0b0b724ull},
+        {FreePlay, Hunter, 1, 0xcf821fe19b0b3ca3ull},
+        {FreePlay, Hunter, 2, 0x7523f6caae66cab4ull},
+        {FreePlay, Hunter, 3, 0x5f1f67e6acae3ce0ull},
+        {FreePlay, Hunter, 4, 0xbe065b91be7b8064ull},
+        {FreePlay, Hunter, 5, 0xa08c8dc63e1c6a7full},
+        {FreePlay, Hunter, 6, 0x5982b493ea10711dull},
+        {FreePlay, Hunter, 7, 0x3a2733c429cae40bull},
+        {FreePlay, Hunter, 8, 0x24963e089486184cull},
+        {FreePlay, Werewolf, 1, 0x8959e9645283c360ull},
+        {FreePlay, Werewolf, 2, 0xfef4573020b92075ull},
+        {FreePlay, Werewolf, 3, 0xfd6feceae5c7cc80ull},
+        {FreePlay, Werewolf, 4, 0x40b5587c4a8c54ccull},
+        {FreePlay, Werewolf, 5, 0xed8d8b36359db146ull},
+        {FreePlay, Werewolf, 6, 0x21474ce5eef84122ull},
+        {FreePlay, Werewolf, 7, 0x0dfbffb8ee268317ull},
+        {FreePlay, Werewolf, 8, 0x4f834031239de861ull},
+        {FreePlay, Madman, 1, 0xa3f4039351d3097cull},
+        {FreePlay, Madman, 2, 0x5be046fec7e8146aull},
+        {FreePlay, Madman, 3, 0xcf7670b5f20b64cdull},
+        {FreePlay, Madman, 4, 0x5d818b503274646cull},
+        {FreePlay, Madman, 5, 0x63b525a862d7046full},
+        {FreePlay, Madman, 6, 0x7fe4570a4d3deba8ull},
+        {FreePlay, Madman, 7, 0x276dd208282df0cfull},
+        {FreePlay, Madman, 8, 0xd29fc82f5881af8full},
+        {FreePlay, FirstVictim, 1, 0xffe7ab12833719c3ull},
+        {FreePlay, FirstVictim, 2, 0xfd0829cff9c37a23ull},
+        {FreePlay, FirstVictim, 3, 0x438876902ea61ca1ull},
+        {FreePlay, FirstVictim, 4, 0xd56acc1cb7e1b59cull},
+        {FreePlay, FirstVictim, 5, 0x5ba92958f9ff5e34ull},
+        {FreePlay, FirstVictim, 6, 0xbfc9124c55655829ull},
+        {FreePlay, FirstVictim, 7, 0xf84b3eea5b7f91b4ull},
+        {FreePlay, FirstVictim, 8, 0x2c3b5dd5fd6d0ef8ull},
     };
-    for (const Case& c : cases) {
+    for (const Game& g : games) {
         shown = Fingerprint{};
-        for (uint32_t seed = 1; seed <= 8; ++seed) {
-            for (uint64_t& s : slot_showing) s = 0;
-            GameWatch w = run_whole_game(seed, c.mode, c.role, 200000, fold_windows_opened);
-            ASSERT_TRUE(w.finished) << c.name << " seed " << seed << joined(w.faults);
-            fold_death_log(shown, death_log);
-            fold_death_log(shown, last_game_result);
-            fold(shown, int32_t(game_rand_state()));
-            fold(shown, current_day);
-            fold(shown, w.ticks);
-        }
+        for (uint64_t& s : slot_showing) s = 0;
+        GameWatch w = run_whole_game(g.seed, g.mode, g.role, 200000, fold_windows_opened);
+        char game[48];
+        std::snprintf(game, sizeof game, "%s, %s, %u", mode_names[g.mode], role_names[g.role], unsigned(g.seed));
+        ASSERT_TRUE(w.finished) << game << joined(w.faults);
+        fold_death_log(shown, death_log);
+        fold_death_log(shown, last_game_result);
+        fold(shown, int32_t(game_rand_state()));
+        fold(shown, current_day);
+        fold(shown, w.ticks);
         char now[24];
         std::snprintf(now, sizeof now, "0x%016llxull", (unsigned long long)shown.h);
-        EXPECT_EQ(shown.h, c.recorded) << c.name << ": the games now give " << now;
+        EXPECT_EQ(shown.h, g.recorded) << "the game now gives {" << game << ", " << now << "},";
     }
 }

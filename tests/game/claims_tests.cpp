@@ -20,33 +20,7 @@ class ClaimsTest : public VillageTest {
 protected:
     void SetUp() override {
         VillageTest::SetUp();
-        arrange(2);
-    }
-
-    // A fresh village on the given day: nobody has claimed, judged or spoken yet.
-    static void arrange(int day) {
-        seat_standard();
-        for (int i = 0; i < player_slot_count; ++i) {
-            PlayerState& p = players[i];
-            p.dead = 0;
-            p.claimed_role = -1;
-            p.claim_reason = Plain;
-            p.called_black = p.marked_for_execution = 0;
-            for (int j = 0; j < 16; ++j) {
-                p.verdicts[j] = p.announced_verdicts[j] = p.black_announced[j] = 0;
-                p.black_called_by[j] = p.white_called_by[j] = 0;
-                p.last_night_target[j] = -1;
-            }
-            a_f[i] = reported_today[i] = seer_claim_order[i] = medium_claim_order[i] = 0;
-            executed_by_day[i] = -1;
-            talk_count[i] = 0;
-        }
-        for (CharacterStats& s : game_stats) s.counters[StatMadmanBlackHits] = 0;
-        kill(0);
-        black_result_state = 0;
-        current_day = day;
-        theme = ThemeReports;
-        talk_queue_clear();
+        fresh_village(2);
     }
 
     // p holds result v on t from last night.
@@ -90,7 +64,7 @@ TEST_F(ClaimsTest, SeerClaimLineAndFirstResult) {
         {"no target", Plain, 0, 2, {line(32, seer, -1, 3)}, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        arrange(2);
+        fresh_village(2);
         for (int i = 0; i < c.other_seers; ++i) claimed(7 + i, Seer);
         players[seer].claim_reason = c.reason;
         if (c.verdict != 2) result(seer, 9, c.verdict);
@@ -134,7 +108,7 @@ TEST_F(ClaimsTest, MediumClaimLineAndFirstResult) {
          0, 1},
     };
     for (const Case& c : cases) {
-        arrange(c.day);
+        fresh_village(c.day);
         for (int i = 0; i < c.seers; ++i) claimed(7 + i, Seer);
         for (int i = 0; i < c.mediums; ++i) claimed(10 - i, Medium);
         black_result_state = c.black_state;
@@ -152,7 +126,7 @@ TEST_F(ClaimsTest, MediumClaimLineAndFirstResult) {
 // A false medium claiming on day 1 has nobody executed to read: it invents nothing.
 TEST_F(ClaimsTest, FalseMediumOnDayOneInventsNothing) {
     for (int p : {madman, wolf}) {
-        arrange(1);
+        fresh_village(1);
         PlayerState before = players[p];
         claim_medium(p);  // the listeners' belief updates may roll dice; the invention draws nothing
         EXPECT_EQ(queued_ids(), (std::vector<int>{38, 47})) << p;
@@ -165,7 +139,7 @@ TEST_F(ClaimsTest, FalseMediumOnDayOneInventsNothing) {
 // On the prologue day no night has passed: a false seer's claim has no target, and nothing is written
 // before the per-night table.
 TEST_F(ClaimsTest, NoNightBeforeTheFirstDay) {
-    arrange(0);
+    fresh_village(0);
     talk_by_slot();
     PlayerState before = players[madman];
     claim_seer(madman);
@@ -173,7 +147,7 @@ TEST_F(ClaimsTest, NoNightBeforeTheFirstDay) {
     EXPECT_EQ(std::memcmp(before.verdicts, players[madman].verdicts, sizeof before.verdicts), 0);
     EXPECT_EQ(std::memcmp(before.last_night_target, players[madman].last_night_target, sizeof before.verdicts), 0);
 
-    arrange(0);
+    fresh_village(0);
     claimed(madman, Medium);
     EXPECT_EQ(announce_result(madman), 1);
     EXPECT_EQ(queued_lines(), std::vector<QueuedLine>{line(0, narrator, -1, TagNextTurn)});
@@ -199,7 +173,7 @@ TEST_F(ClaimsTest, DailyResultsByRole) {
     };
     for (int th : {ThemeReports, ThemeDiscussion}) {
         for (const Case& c : cases) {
-            arrange(3);
+            fresh_village(3);
             theme = th;
             claimed(c.p, c.role);
             result(c.p, c.target, c.verdict);
@@ -252,7 +226,7 @@ TEST_F(ClaimsTest, NothingToReportStillHandsTheTurnOn) {
     for (int th : {ThemeReports, ThemeDiscussion}) {
         const int tag = th == ThemeDiscussion ? TagNextSpeaker : TagNextTurn;
         for (const Case& c : cases) {
-            arrange(3);
+            fresh_village(3);
             theme = th;
             claimed(c.p, c.role);
             c.arrange();
@@ -315,7 +289,7 @@ TEST_F(ClaimsTest, MediumReadingJudgesTheBlackCallers) {
     };
     const int callers[3] = {seer, 7, partner};
     for (const Case& c : cases) {
-        arrange(3);
+        fresh_village(3);
         claimed(c.p, Medium);
         result(c.p, c.executed, c.verdict);
         for (int i = 0; i < 3; ++i) {
@@ -369,7 +343,7 @@ TEST_F(ClaimsTest, InventedResultsFollowTheWrittenTables) {
             for (int b = 0; b <= 3; ++b) {
                 for (int day = 1; day <= 6; ++day) {
                     for (uint32_t seed = 1; seed <= 30; ++seed) {
-                        arrange(day);
+                        fresh_village(day);
                         talk_by_slot();  // the false seer picks 11
                         executed_by_day[day - 1] = 9;  // on day 1 a stray entry: nobody can be executed yet
                         players[madman].persona = persona;
@@ -405,7 +379,7 @@ TEST_F(ClaimsTest, InventedResultsFollowTheWrittenTables) {
 TEST_F(ClaimsTest, SuspectedWolfOrMadmanIsCalledHuman) {
     for (int guess : {GuessWerewolf, GuessMadman}) {
         for (int medium_claim = 0; medium_claim < 2; ++medium_claim) {
-            arrange(3);
+            fresh_village(3);
             talk_by_slot();
             executed_by_day[2] = 11;
             players[madman].persona = 1;  // the boldest: black two times in three
@@ -430,7 +404,7 @@ TEST_F(ClaimsTest, WerewolfNeverCallsItsPartnerBlack) {
             for (int persona = 1; persona <= 9; ++persona) {
                 for (int day = 2; day <= 6; ++day) {
                     for (uint32_t seed = 1; seed <= 20; ++seed) {
-                        arrange(day);
+                        fresh_village(day);
                         talk_by_slot();
                         talk_count[partner] = 50;  // the most talkative living player
                         kill(11);
@@ -453,7 +427,7 @@ TEST_F(ClaimsTest, WerewolfNeverCallsItsPartnerBlack) {
         }
     }
     // With its partner judged, the false seer goes to the next most talkative living player.
-    arrange(3);
+    fresh_village(3);
     talk_by_slot();
     kill(11);
     players[wolf].verdicts[partner] = VerdictHuman;

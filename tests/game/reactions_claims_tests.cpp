@@ -21,34 +21,7 @@ class ReactionsTest : public VillageTest {
 protected:
     void SetUp() override {
         VillageTest::SetUp();
-        arrange(2);
-    }
-
-    // Day `day`, nobody has claimed, judged, planned or spoken; everyone but the human is alive.
-    static void arrange(int day) {
-        seat_standard();
-        intent_clear_all();
-        for (int i = 0; i < player_slot_count; ++i) {
-            PlayerState& p = players[i];
-            p.dead = 0;
-            p.claimed_role = -1;
-            p.claim_reason = Plain;
-            p.dice_base[2] = 0;
-            p.discussion_base_plain = p.discussion_base_claimed = p.discussion_base_role = 0;
-            for (int j = 0; j < 16; ++j) {
-                p.verdicts[j] = p.stance[j] = p.role_guess[j] = 0;
-                p.black_called_by[j] = p.white_called_by[j] = 0;
-                p.last_night_target[j] = -1;
-            }
-            a_f[i] = seer_claim_order[i] = medium_claim_order[i] = 0;
-            executed_by_day[i] = -1;
-            talk_count[i] = 0;
-        }
-        kill(0);
-        black_results_today = 0;
-        current_day = day;
-        theme = ThemeReports;
-        talk_queue_clear();
+        fresh_village(2);
     }
 
     // Only these players hear the line, in this order (the dice cannot reorder bases this far apart);
@@ -85,7 +58,7 @@ TEST_F(ReactionsTest, SeerClaimCommentFollowsTheClaimCounts) {
     const int seer_slots[] = {1, 4, 6, 5}, medium_slots[] = {2, 8, 9, 10};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seers << " seers, " << c.mediums << " mediums");
-        arrange(2);
+        fresh_village(2);
         for (int i = 0; i < c.seers; ++i) claimed(seer_slots[i], Seer);
         for (int i = 0; i < c.mediums; ++i) claimed(medium_slots[i], Medium);
         listeners({7, 11}, 1);
@@ -106,7 +79,7 @@ TEST_F(ReactionsTest, SeerClaimWithoutAResultLinePassesTheTurnItself) {
     EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(237, 7, -1, TagNextTurn)}));
 
     // Nobody to comment: the narrator's silence carries it.
-    arrange(2);
+    fresh_village(2);
     claimed(1, Seer);
     listeners({}, 1);
     shown(32, 1, -1, TagSeerClaimed);
@@ -114,7 +87,7 @@ TEST_F(ReactionsTest, SeerClaimWithoutAResultLinePassesTheTurnItself) {
     EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(0, narrator, -1, TagNextTurn)}));
 
     // Another player's waiting result is not the claimant's.
-    arrange(2);
+    fresh_village(2);
     claimed(1, Seer);
     listeners({7}, 1, {2});
     shown(32, 1, -1, TagSeerClaimed);
@@ -139,7 +112,7 @@ TEST_F(ReactionsTest, ClaimToAvoidExecutionIsJudgedByTheSpeakersLastResult) {
     for (int role : {Seer, Medium}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (role == Seer ? " (seer)" : " (medium)"));
-            arrange(c.day);
+            fresh_village(c.day);
             theme = ThemeDiscussion;
             claimed(3, role);
             players[3].claim_reason = AvoidExecution;
@@ -172,7 +145,7 @@ TEST_F(ReactionsTest, ListenersToASeerAreNeitherSeersNorDoubtersNorTheTargetNorT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arrange(2);
+        fresh_village(2);
         claimed(1, Seer);
         c.make_top_unfit();
         listeners({7, 8}, 1);
@@ -181,7 +154,7 @@ TEST_F(ReactionsTest, ListenersToASeerAreNeitherSeersNorDoubtersNorTheTargetNorT
         EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(260, 8, -1, TagNextTurn)}));
     }
     // The target and the human, ranked first, stay silent too; a trusting or medium player speaks.
-    arrange(2);
+    fresh_village(2);
     claimed(1, Seer);
     players[0].dead = 0;
     players[0].is_computer = 0;
@@ -214,7 +187,7 @@ TEST_F(ReactionsTest, SeerBlackCommentsByTodaysBlackResults) {
     const int order[] = {7, 8, 10};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arrange(2);
+        fresh_village(2);
         claimed(1, Seer);
         if (c.target_claimed) claimed(9, Medium);
         black_results_today = c.blacks;
@@ -257,7 +230,7 @@ TEST_F(ReactionsTest, MediumClaimCommentAndWhenItPassesTheTurn) {
     const int seer_slots[] = {1, 4, 6, 5}, medium_slots[] = {2, 8, 9, 10};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arrange(c.day);
+        fresh_village(c.day);
         for (int i = 0; i < c.seers; ++i) claimed(seer_slots[i], Seer);
         for (int i = 0; i < c.mediums; ++i) claimed(medium_slots[i], Medium);
         listeners({7}, 2);
@@ -289,7 +262,7 @@ TEST_F(ReactionsTest, MediumWhiteOnAPlayerASeerHadCalledBlack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arrange(3);
+        fresh_village(3);
         claimed(1, Seer);
         claimed(2, Medium);
         for (int i = 0; i < c.extra_mediums; ++i) claimed(9 + i, Medium);
@@ -311,7 +284,7 @@ TEST_F(ReactionsTest, MediumWhiteOnAPlayerASeerHadCalledBlack) {
 
 TEST_F(ReactionsTest, MediumResultsNameThePlayerTheLineIsAbout) {
     // Yesterday's execution table says 10, whom nobody judged; the line is about 3.
-    arrange(3);
+    fresh_village(3);
     claimed(1, Seer);
     claimed(2, Medium);
     executed_by_day[2] = 10;
@@ -321,7 +294,7 @@ TEST_F(ReactionsTest, MediumResultsNameThePlayerTheLineIsAbout) {
     react_to_medium_white();
     EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(273, 8, 1, TagNextTurn)}));
 
-    arrange(3);
+    fresh_village(3);
     claimed(1, Seer);
     claimed(2, Medium);
     executed_by_day[2] = 10;
@@ -334,7 +307,7 @@ TEST_F(ReactionsTest, MediumResultsNameThePlayerTheLineIsAbout) {
 
 TEST_F(ReactionsTest, MediumBlack) {
     // Nobody called 3 human: a listener says 278, the medium itself 279.
-    arrange(3);
+    fresh_village(3);
     claimed(1, Seer);
     claimed(2, Medium);
     listeners({8, 7}, 2, {3});
@@ -343,7 +316,7 @@ TEST_F(ReactionsTest, MediumBlack) {
     EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(278, 8, -1, untagged), line(279, 2, -1, TagNextTurn)}));
 
     // With no listener the medium still speaks.
-    arrange(3);
+    fresh_village(3);
     claimed(2, Medium);
     listeners({}, 2, {3});
     shown(277, 2, 3, TagMediumBlack);
@@ -351,7 +324,7 @@ TEST_F(ReactionsTest, MediumBlack) {
     EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(279, 2, -1, TagNextTurn)}));
 
     // Seer 1 had called 3 human: 280 names it, and the dispute starts with the third listener.
-    arrange(3);
+    fresh_village(3);
     claimed(1, Seer);
     claimed(4, Seer);
     claimed(2, Medium);
@@ -364,7 +337,7 @@ TEST_F(ReactionsTest, MediumBlack) {
                                                        line(281, 11, -1, TagNextTurn)}));
 
     // Only one listener: 278 alone carries the turn.
-    arrange(3);
+    fresh_village(3);
     claimed(1, Seer);
     claimed(2, Medium);
     players[3].white_called_by[1] = 1;
@@ -390,7 +363,7 @@ TEST_F(ReactionsTest, CooperationCallAnsweredByTrustThenUndecided) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arrange(2);
+        fresh_village(2);
         theme = ThemeDiscussion;
         for (int s : {7, 8, 10}) {
             intent_push(s, IntentVouch, 3);
@@ -602,7 +575,7 @@ TEST_F(ReactionsTest, MatchesTheRulesOverRandomVillages) {
     for (uint32_t seed = 1; seed <= 600; ++seed) {
         for (int k = 0; k < 6; ++k) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " tag " << tags[k]);
-            arrange(2);
+            fresh_village(2);
             random_village(seed * 7 + k);
             int sp = 1 + game_rand() % 11;
             players[sp].dead = 0;

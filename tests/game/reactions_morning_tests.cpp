@@ -25,28 +25,11 @@ protected:
         arrange(2);
     }
 
-    // Everyone but the human alive, nobody claimed, judged or doubted; the moderator has just opened
-    // the theme; nothing queued.
+    // A fresh village on day `day` whose moderator has just opened the theme.
     static void arrange(int day) {
-        seat_standard();
-        for (int i = 0; i < player_slot_count; ++i) {
-            PlayerState& p = players[i];
-            p.dead = i == 0 || !p.in_game;
-            p.claimed_role = -1;
-            for (int j = 0; j < 16; ++j) {
-                p.stance[j] = 0;
-                p.announced_verdicts[j] = 0;
-                p.black_called_by[j] = p.white_called_by[j] = 0;
-            }
-            p.discussion_base_plain = p.discussion_base_claimed = p.discussion_base_role = 0;
-            public_standing[i] = 0;
-            attack_targets[i] = executed_by_day[i] = -1;
-            talk_count[i] = 0;
-        }
-        current_day = day;
+        fresh_village(day);
         moderator = mod;
         current_message = {26, int8_t(mod), -1, -1, TagRunTheme, 0, 0};
-        talk_queue_clear();
     }
 
     // The listeners' order: the given players first, in this order (their talk dice cannot overtake).

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "game/ai/come_out.hpp"
 #include "game/game_scene.hpp"
+#include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
@@ -93,6 +95,37 @@ protected:
     }
 
     static void seat_standard() { seat(standard_layout); }
+
+    // A fresh village on `day` in the standard seats, talking of the reports: everyone alive but the
+    // first-day victim in slot 0, nobody has claimed, judged, planned, voted or spoken yet, and nothing
+    // is queued.
+    static void fresh_village(int day) {
+        seat_standard();
+        intent_clear_all();
+        for (int i = 0; i < player_slot_count; ++i) {
+            PlayerState& p = players[i];
+            p.dead = i == 0 || !p.in_game;
+            p.claimed_role = -1;
+            p.claim_reason = Plain;
+            p.called_black = p.marked_for_execution = 0;
+            p.dice_base[2] = 0;
+            p.discussion_base_plain = p.discussion_base_claimed = p.discussion_base_role = 0;
+            for (int j = 0; j < 16; ++j) {
+                p.verdicts[j] = p.announced_verdicts[j] = p.black_announced[j] = p.stance[j] = 0;
+                p.black_called_by[j] = p.white_called_by[j] = 0;
+                p.last_night_target[j] = -1;
+            }
+            a_f[i] = reported_today[i] = seer_claim_order[i] = medium_claim_order[i] = 0;
+            public_standing[i] = 0;
+            attack_targets[i] = executed_by_day[i] = -1;
+            talk_count[i] = 0;
+        }
+        for (CharacterStats& s : game_stats) s.counters[StatMadmanBlackHits] = 0;
+        black_result_state = black_results_today = 0;
+        current_day = day;
+        theme = ThemeReports;
+        talk_queue_clear();
+    }
 
     static void kill(int slot) { players[slot].dead = 1; }
 

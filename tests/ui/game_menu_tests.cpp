@@ -86,6 +86,28 @@ protected:
         players[partner].partner = 0;
     }
 
+    // The werewolves' night with the human in `role` (a werewolf's partner is 5), as a case's state.
+    static std::function<void()> at_night(int role) {
+        return [role] {
+            game_phase = Night;
+            theme = ThemeWolfNightTalk;
+            players[0].role = role;
+            if (role == Werewolf) make_werewolf();
+        };
+    }
+
+    // The human's turn in this phase, theme and day, as `role` having claimed `claimed` (-1 nothing); a
+    // werewolf's partner is 5.
+    static void human_turn(int phase, int day_theme, int day, int role, int claimed) {
+        game_phase = phase;
+        theme = day_theme;
+        current_day = day;
+        players[0].role = role;
+        players[0].claimed_role = claimed;
+        if (role == Werewolf) make_werewolf();
+        human_pending = 1;
+    }
+
     // A fresh press: the key was up in the tick before.
     static void press(int32_t buttons) {
         buttons_now = 0;
@@ -232,12 +254,14 @@ TEST_F(GameMenuTest, LinesAreEnabledByTheStateOfTheGameInTheseStates) {
         std::vector<int> expected;
     };
     auto day = [](int t) { return [t] { game_phase = Daytime; theme = t; }; };
-    auto at_night = [](int role) {
-        return [role] {
-            game_phase = Night;
-            theme = ThemeWolfNightTalk;
-            players[0].role = role;
+    // The human as `role` on `day` holds `verdict` on `judged`; last night's target was `target` (-1 none).
+    auto holding = [](int role, int day, int target, int judged, int verdict) {
+        return [=] {
             if (role == Werewolf) make_werewolf();
+            players[0].role = role;
+            current_day = day;
+            if (target >= 0) players[0].last_night_target[day - 1] = target;
+            players[0].verdicts[judged] = verdict;
         };
     };
     const Case cases[] = {
@@ -307,54 +331,21 @@ TEST_F(GameMenuTest, LinesAreEnabledByTheStateOfTheGameInTheseStates) {
         {"topics, morning", [] { game_phase = Morning; }, TopicMenu, 0, -1, {D, D, D, D, D, D, D}},
 
         // The seer divined player 3 last night and found a werewolf.
-        {"verdict on last night's target",
-         [] {
-             players[0].role = Seer;
-             current_day = 2;
-             players[0].last_night_target[1] = 3;
-             players[0].verdicts[3] = VerdictWerewolf;
-         },
-         VerdictMenu, ActionSeerStatement, 3, {N, H}},
-        {"verdict on someone else",
-         [] {
-             players[0].role = Seer;
-             current_day = 2;
-             players[0].last_night_target[1] = 3;
-             players[0].verdicts[4] = VerdictWerewolf;
-         },
-         VerdictMenu, ActionSeerStatement, 4, {N, N}},
-        {"verdict of the medium's reading",
-         [] {
-             players[0].role = Medium;
-             current_day = 3;
-             players[0].last_night_target[2] = 6;
-             players[0].verdicts[6] = VerdictHuman;
-         },
-         VerdictMenu, ActionMediumStatement, 6, {H, N}},
+        {"verdict on last night's target", holding(Seer, 2, 3, 3, VerdictWerewolf), VerdictMenu,
+         ActionSeerStatement, 3, {N, H}},
+        {"verdict on someone else", holding(Seer, 2, 3, 4, VerdictWerewolf), VerdictMenu, ActionSeerStatement, 4,
+         {N, N}},
+        {"verdict of the medium's reading", holding(Medium, 3, 6, 6, VerdictHuman), VerdictMenu,
+         ActionMediumStatement, 6, {H, N}},
         {"verdict of a werewolf claiming seer",
-         [] {
-             make_werewolf();
+         [&] {
+             holding(Werewolf, 2, 3, 3, VerdictHuman)();
              players[0].claimed_role = Seer;
-             current_day = 2;
-             players[0].last_night_target[1] = 3;
-             players[0].verdicts[3] = VerdictHuman;
          },
          VerdictMenu, ActionSeerStatement, 3, {N, N}},
-        {"verdict on day 0",
-         [] {
-             players[0].role = Seer;
-             current_day = 0;
-             players[0].verdicts[3] = VerdictHuman;
-         },
-         VerdictMenu, ActionSeerStatement, 3, {N, N}},
-        {"verdict with no list open",
-         [] {
-             players[0].role = Seer;
-             current_day = 2;
-             players[0].last_night_target[1] = 3;
-             players[0].verdicts[3] = VerdictHuman;
-         },
-         VerdictMenu, ActionSeerStatement, -1, {N, N}},
+        {"verdict on day 0", holding(Seer, 0, -1, 3, VerdictHuman), VerdictMenu, ActionSeerStatement, 3, {N, N}},
+        {"verdict with no list open", holding(Seer, 2, 3, 3, VerdictHuman), VerdictMenu, ActionSeerStatement, -1,
+         {N, N}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -711,14 +702,8 @@ TEST_F(GameMenuTest, DecideLeadsEachLineToItsNextWindows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        game_phase = c.phase;
-        theme = c.theme;
-        current_day = c.day;
-        players[0].role = c.role;
-        players[0].claimed_role = c.claimed;
-        if (c.role == Werewolf) make_werewolf();
+        human_turn(c.phase, c.theme, c.day, c.role, c.claimed);
         if (c.dead >= 0) players[c.dead].dead = 1;
-        human_pending = 1;
         open(c.before);
         press(Decide);
         EXPECT_EQ(windows(), c.after);
@@ -762,33 +747,25 @@ TEST_F(GameMenuTest, DecideOnADisabledLineIsSilentAndChangesNothing) {
         std::function<void()> state;
         int kind, cursor, action;
     };
-    auto night = [](int role) {
-        return [role] {
-            game_phase = Night;
-            theme = ThemeWolfNightTalk;
-            players[0].role = role;
-            if (role == Werewolf) make_werewolf();
-        };
-    };
     const Case cases[] = {
         {"the command menu's system line, by day", [] {}, CommandMenu, 4, 0},
-        {"the command menu's system line, at night", night(Werewolf), CommandMenu, 4, 0},
+        {"the command menu's system line, at night", at_night(Werewolf), CommandMenu, 4, 0},
         {"talk in the reports", [] {}, CommandMenu, 0, 0},
         {"choose in the reports", [] {}, CommandMenu, 2, 0},
         {"pass in the vote", [] { theme = ThemeVote; }, CommandMenu, 3, 0},
-        {"pass at the seer's night", night(Seer), CommandMenu, 3, ActionNightDivinePrompt},
+        {"pass at the seer's night", at_night(Seer), CommandMenu, 3, ActionNightDivinePrompt},
         {"skip", [] {}, SystemMenu, 0, 0},
         {"to the title", [] {}, SystemMenu, 1, 0},
         {"medium, for a seer", [] { players[0].role = Seer; }, AbilityMenu, 1, 0},
-        {"vote at night", night(Seer), TargetMenu, 0, ActionChooseTarget},
+        {"vote at night", at_night(Seer), TargetMenu, 0, ActionChooseTarget},
         {"divine by day", [] { players[0].role = Seer; }, TargetMenu, 1, ActionChooseTarget},
-        {"attack for a seer", night(Seer), TargetMenu, 3, ActionChooseTarget},
+        {"attack for a seer", at_night(Seer), TargetMenu, 3, ActionChooseTarget},
         {"small talk done", [] { theme = ThemeDiscussion; players[0].small_talk_done = 1; }, TopicMenu, 0, 0},
         {"trial vote called", [] { theme = ThemeDiscussion; players[0].topic_used[IntentTrialVoteCall] = 1; },
          TopicMenu, 6, 0},
-        {"divine oneself", night(Seer), CharacterList, 0, ActionDivine},
-        {"guard the dead", [&] { night(Hunter)(); players[6].dead = 1; }, CharacterList, 6, ActionGuard},
-        {"attack the partner", night(Werewolf), CharacterList, 5, ActionAttackTarget},
+        {"divine oneself", at_night(Seer), CharacterList, 0, ActionDivine},
+        {"guard the dead", [&] { at_night(Hunter)(); players[6].dead = 1; }, CharacterList, 6, ActionGuard},
+        {"attack the partner", at_night(Werewolf), CharacterList, 5, ActionAttackTarget},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1122,14 +1099,8 @@ TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
     auto answer_no = [&](const Case& c, int32_t key) {
         restart();
         game_srand(20261216);
-        game_phase = c.phase;
-        theme = c.theme;
-        current_day = c.day;
-        players[0].role = c.role;
-        players[0].claimed_role = c.claimed;
-        if (c.role == Werewolf) make_werewolf(5);
+        human_turn(c.phase, c.theme, c.day, c.role, c.claimed);
         players[5].strategy = unset_strategy;
-        human_pending = 1;
         open_talk(20, 3);
         open(c.before);
         if (c.asked_by_decide) press(Decide);

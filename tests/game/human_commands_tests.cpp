@@ -79,6 +79,46 @@ protected:
     }
 
     static void no(int action) { decline_player_action(ask(action)); }
+    // A seer's or medium's statement (`action`): `target` on the list, `verdict` on its menu, then yes.
+    static void state_result(int action, int target, int verdict) {
+        pick(target, action);
+        pick_verdict(verdict, action);
+        yes(action);
+    }
+
+    // A first statement in a fresh village on `day`, after `arrange`: it says the claim line the
+    // situation gives, then the result line with its tag, and the claim takes its order.
+    struct FirstStatement {
+        const char* what;
+        int day, verdict;
+        void (*arrange)();
+        int claim_line, result_tag, claim_order;
+    };
+    // The human as seer or medium (by `action`) states the case's verdict about `target`; what the
+    // statement says and records.
+    static void expect_first_statement(const FirstStatement& c, int action, int target) {
+        SCOPED_TRACE(c.what);
+        const bool seer = action == ActionSeerStatement;
+        fresh(seer ? human_seer : human_medium);
+        at(Daytime, ThemeReports, c.day);
+        black_result_state = 0;
+        c.arrange();
+        state_result(action, target, c.verdict);
+        EXPECT_TRUE(turn_ended());
+        const int claim_tag = seer ? TagSeerClaimed : TagMediumClaimed;
+        const int result_line = c.verdict == VerdictHuman ? (seer ? 259 : 271) : (seer ? 261 : 277);
+        EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(c.claim_line, 0, -1, claim_tag),
+                                                           line(result_line, 0, target, c.result_tag)}));
+        EXPECT_EQ(players[0].claimed_role, seer ? Seer : Medium);
+        EXPECT_EQ(seer_claim_order[0], seer ? c.claim_order : 0);
+        EXPECT_EQ(medium_claim_order[0], seer ? 0 : c.claim_order);
+        EXPECT_EQ(players[0].verdicts[target], c.verdict);
+        EXPECT_EQ(players[0].announced_verdicts[target], c.verdict);
+        EXPECT_EQ(players[0].black_announced[target], c.verdict == VerdictWerewolf ? 1 : 0);
+        // The prologue has no last night to record the statement in.
+        for (int n = 0; n < 16; ++n)
+            EXPECT_EQ(players[0].last_night_target[n], n == c.day - 1 ? target : -1) << "night " << n;
+    }
     // OK on the prompt on screen; it must carry the action.
     static void ok_on_screen(int action) {
         const int slot = find_window(MenuWindow, OkPrompt);
@@ -546,9 +586,7 @@ TEST_F(HumanCommandTest, TheSeersFirstStatementClaimsThenStatesTheResult) {
     at(Daytime, ThemeReports, 2);
     players[0].last_night_target[1] = 7;  // the night's real divination
     players[0].verdicts[7] = VerdictHuman;
-    pick(9, ActionSeerStatement);
-    pick_verdict(VerdictHuman, ActionSeerStatement);
-    yes(ActionSeerStatement);
+    state_result(ActionSeerStatement, 9, VerdictHuman);
     EXPECT_TRUE(turn_ended());
     EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(32, 0, -1, TagSeerClaimed), line(259, 0, 9, TagSeerWhite)}));
     EXPECT_EQ(players[0].last_night_target[1], 9);
@@ -565,9 +603,7 @@ TEST_F(HumanCommandTest, TheSeersFirstStatementClaimsThenStatesTheResult) {
     // The next day's statement is the result alone, black this time.
     at(Daytime, ThemeReports, 3);
     a_f[0] = reported_today[0] = 0;
-    pick(4, ActionSeerStatement);
-    pick_verdict(VerdictWerewolf, ActionSeerStatement);
-    yes(ActionSeerStatement);
+    state_result(ActionSeerStatement, 4, VerdictWerewolf);
     EXPECT_EQ(queued_lines(), std::vector<QueuedLine>{line(261, 0, 4, TagSeerBlack)});
     EXPECT_EQ(players[0].last_night_target[2], 4);
     EXPECT_EQ(players[0].announced_verdicts[4], VerdictWerewolf);
@@ -582,13 +618,7 @@ TEST_F(HumanCommandTest, TheSeersFirstStatementClaimsThenStatesTheResult) {
 // human's own result of last night, so a first black statement is a found werewolf (from day index 1
 // on); a claim made to escape the execution states its result without a tag.
 TEST_F(HumanCommandTest, TheSeersClaimLineFollowsItsSituation) {
-    struct Case {
-        const char* what;
-        int day, verdict;
-        void (*arrange)();
-        int claim_line, result_tag, claim_order;
-    };
-    const Case cases[] = {
+    const FirstStatement cases[] = {
         {"plain", 2, VerdictHuman, [] {}, 32, TagSeerWhite, 1},
         {"found a werewolf", 2, VerdictWerewolf, [] {}, 35, TagSeerBlack, 1},
         {"found a werewolf on the first talk day", 1, VerdictWerewolf, [] {}, 35, TagSeerBlack, 1},
@@ -622,35 +652,14 @@ TEST_F(HumanCommandTest, TheSeersClaimLineFollowsItsSituation) {
         {"a reason the morning already gave", 2, VerdictHuman, [] { players[0].claim_reason = FakeAppeared; },
          33, TagSeerWhite, 1},
     };
-    for (const Case& c : cases) {
-        fresh(human_seer);
-        at(Daytime, ThemeReports, c.day);
-        c.arrange();
-        pick(8, ActionSeerStatement);
-        pick_verdict(c.verdict, ActionSeerStatement);
-        yes(ActionSeerStatement);
-        EXPECT_TRUE(turn_ended()) << c.what;
-        EXPECT_EQ(queued_lines(),
-                  (std::vector<QueuedLine>{line(c.claim_line, 0, -1, TagSeerClaimed),
-                                           line(c.verdict == VerdictHuman ? 259 : 261, 0, 8, c.result_tag)}))
-            << c.what;
-        EXPECT_EQ(players[0].claimed_role, Seer) << c.what;
-        EXPECT_EQ(seer_claim_order[0], c.claim_order) << c.what;
-        EXPECT_EQ(players[0].announced_verdicts[8], c.verdict) << c.what;
-        EXPECT_EQ(players[0].black_announced[8], c.verdict == VerdictWerewolf ? 1 : 0) << c.what;
-        // The prologue has no last night to record the statement in.
-        for (int n = 0; n < 16; ++n)
-            EXPECT_EQ(players[0].last_night_target[n], n == c.day - 1 ? 8 : -1) << c.what << " night " << n;
-    }
+    for (const FirstStatement& c : cases) expect_first_statement(c, ActionSeerStatement, 8);
 }
 
 // In the discussion the human may speak again: a statement there marks the report but not the turn.
 // A statement without a player on the list says its claim and no result.
 TEST_F(HumanCommandTest, StatementsInTheDiscussionAndWithoutATarget) {
     at(Daytime, ThemeDiscussion, 2);
-    pick(8, ActionSeerStatement);
-    pick_verdict(VerdictHuman, ActionSeerStatement);
-    yes(ActionSeerStatement);
+    state_result(ActionSeerStatement, 8, VerdictHuman);
     EXPECT_EQ(queued_ids(), (std::vector<int>{32, 259}));
     EXPECT_EQ(a_f[0], 0);
     EXPECT_EQ(reported_today[0], 1);
@@ -707,68 +716,40 @@ TEST_F(HumanCommandTest, TheMediumsFirstDayStatementIsAboutTheFirstDayVictim) {
 // Later statements state the chosen result about the chosen player; the claim line follows the
 // situation, and a claim made to escape the execution states its result without a tag.
 TEST_F(HumanCommandTest, TheMediumsClaimLineAndResult) {
-    struct Case {
-        const char* what;
-        int verdict;
-        void (*arrange)();
-        int claim_line, result_tag, claim_order;
-    };
-    const Case cases[] = {
-        {"plain, human", VerdictHuman, [] {}, 38, TagMediumWhite, 1},
-        {"found a werewolf", VerdictWerewolf, [] {}, 42, TagMediumBlack, 1},
-        {"to escape the execution", VerdictWerewolf, [] { players[0].marked_for_execution = 1; }, 44, TagNone, 1},
-        {"called black", VerdictHuman, [] { players[0].called_black = 1; }, 43, TagMediumWhite, 1},
-        {"a black result was shown yesterday", VerdictHuman, [] { black_result_state = 2; }, 46, TagMediumWhite, 1},
-        {"a black result shown today gives no reason", VerdictHuman, [] { black_result_state = 1; }, 38,
+    const FirstStatement cases[] = {
+        {"plain, human", 2, VerdictHuman, [] {}, 38, TagMediumWhite, 1},
+        {"found a werewolf", 2, VerdictWerewolf, [] {}, 42, TagMediumBlack, 1},
+        {"to escape the execution", 2, VerdictWerewolf, [] { players[0].marked_for_execution = 1; }, 44, TagNone, 1},
+        {"called black", 2, VerdictHuman, [] { players[0].called_black = 1; }, 43, TagMediumWhite, 1},
+        {"a black result was shown yesterday", 2, VerdictHuman, [] { black_result_state = 2; }, 46, TagMediumWhite, 1},
+        {"a black result shown today gives no reason", 2, VerdictHuman, [] { black_result_state = 1; }, 38,
          TagMediumWhite, 1},
-        {"two seers and no medium", VerdictHuman,
+        {"two seers and no medium", 2, VerdictHuman,
          [] {
              players[1].claimed_role = Seer;
              players[6].claimed_role = Seer;
          },
          41, TagMediumWhite, 1},
-        {"two seers and a medium", VerdictHuman,
+        {"two seers and a medium", 2, VerdictHuman,
          [] {
              players[1].claimed_role = Seer;
              players[6].claimed_role = Seer;
              players[4].claimed_role = Medium;
          },
          39, TagMediumWhite, 2},
-        {"a fake is out", VerdictHuman, [] { players[6].claimed_role = Medium; }, 39, TagMediumWhite, 2},
-        {"third claimant", VerdictHuman,
+        {"a fake is out", 2, VerdictHuman, [] { players[6].claimed_role = Medium; }, 39, TagMediumWhite, 2},
+        {"third claimant", 2, VerdictHuman,
          [] {
              players[6].claimed_role = Medium;
              players[5].claimed_role = Medium;
          },
          40, TagMediumWhite, 3},
     };
-    for (const Case& c : cases) {
-        fresh(human_medium);
-        at(Daytime, ThemeReports, 2);
-        black_result_state = 0;
-        c.arrange();
-        pick(7, ActionMediumStatement);
-        pick_verdict(c.verdict, ActionMediumStatement);
-        yes(ActionMediumStatement);
-        EXPECT_TRUE(turn_ended()) << c.what;
-        EXPECT_EQ(queued_lines(),
-                  (std::vector<QueuedLine>{line(c.claim_line, 0, -1, TagMediumClaimed),
-                                           line(c.verdict == VerdictHuman ? 271 : 277, 0, 7, c.result_tag)}))
-            << c.what;
-        EXPECT_EQ(players[0].last_night_target[1], 7) << c.what;
-        EXPECT_EQ(players[0].last_night_target[0], -1) << c.what;
-        EXPECT_EQ(players[0].verdicts[7], c.verdict) << c.what;
-        EXPECT_EQ(players[0].announced_verdicts[7], c.verdict) << c.what;
-        EXPECT_EQ(players[0].black_announced[7], c.verdict == VerdictWerewolf ? 1 : 0) << c.what;
-        EXPECT_EQ(medium_claim_order[0], c.claim_order) << c.what;
-        EXPECT_EQ(seer_claim_order[0], 0) << c.what;
-    }
+    for (const FirstStatement& c : cases) expect_first_statement(c, ActionMediumStatement, 7);
 
     // A claimed medium's next statement is its result alone.
     at(Daytime, ThemeReports, 3);
-    pick(9, ActionMediumStatement);
-    pick_verdict(VerdictWerewolf, ActionMediumStatement);
-    yes(ActionMediumStatement);
+    state_result(ActionMediumStatement, 9, VerdictWerewolf);
     EXPECT_EQ(queued_lines(), std::vector<QueuedLine>{line(277, 0, 9, TagMediumBlack)});
     EXPECT_EQ(players[0].last_night_target[2], 9);
     EXPECT_EQ(players[0].black_announced[9], 1);

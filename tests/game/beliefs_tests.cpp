@@ -199,22 +199,19 @@ TEST_F(BeliefsTest, TheClaimantDoubtsEveryLivingClaimantOfItsRole) {
 }
 
 TEST_F(BeliefsTest, ASecondSeerClaimAsTheClaimedSeerAndAFalseSeerHearIt) {
-    for (int p = 1; p <= 3; ++p) {
-        fresh_village();
-        claim(1, Seer), claim(7, Seer);
-        players[1].persona = p;
-        update_beliefs_on_seer_claim(7);
-        const int seer_ends[3] = {0, 5, 10};
-        EXPECT_EQ(trust(1, 7), seer_ends[p - 1]) << "persona " << p;
-        EXPECT_EQ(guess(1, 7), GuessFake);
-
-        fresh_village();
-        claim(6, Seer), claim(7, Seer);
-        players[6].persona = p;
-        update_beliefs_on_seer_claim(7);
-        const int fake_ends[3] = {5, 10, 15};
-        EXPECT_EQ(trust(6, 7), fake_ends[p - 1]) << "persona " << p;
-        EXPECT_EQ(guess(6, 7), GuessGenuine);
+    // The true seer (1) and the madman (6), each a claimed seer, hear 7 claim too.
+    struct Hearer {
+        int slot, ends[3], guess;  // ends: its trust in 7 afterwards, by persona 1..3
+    };
+    for (const Hearer& h : {Hearer{1, {0, 5, 10}, GuessFake}, Hearer{6, {5, 10, 15}, GuessGenuine}}) {
+        for (int p = 1; p <= 3; ++p) {
+            fresh_village();
+            claim(h.slot, Seer), claim(7, Seer);
+            players[h.slot].persona = p;
+            update_beliefs_on_seer_claim(7);
+            EXPECT_EQ(trust(h.slot, 7), h.ends[p - 1]) << "slot " << h.slot << " persona " << p;
+            EXPECT_EQ(guess(h.slot, 7), h.guess) << "slot " << h.slot;
+        }
     }
 }
 

@@ -419,7 +419,7 @@ TEST_F(BeliefsTest, AWolfWhosePartnerWasFoundOutGuessesItsWhiteCallerMadman) {
     EXPECT_EQ(guess(4, 4), GuessNone);
 }
 
-// The dice-drawing updates rewritten from the rules alone, to run beside the game's over random
+// The dice-drawing updates written a second time, apart from the game's, to run beside them over random
 // villages: same trust, same guesses, nothing else written, and the same dice drawn.
 namespace rewrite {
 

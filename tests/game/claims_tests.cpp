@@ -308,13 +308,13 @@ TEST_F(ClaimsTest, MediumReadingJudgesTheBlackCallers) {
 
 // ---- Invented results ----
 
-// One cell of the tables as the rules write them: "none", "1 in N", or "Human when N" (rand() % N = 0
+// One cell of the false claimants' odds tables: "none", "1 in N", or "Human when N" (rand() % N = 0
 // gives Human, else Werewolf).
 struct Odds {
     const char* cells[4];  // day index 1, 2, 3, 4 or more
 };
 
-// [column][b] as written for a false seer and a false medium.
+// [column][b] for a false seer and a false medium.
 const Odds seer_table[3][2] = {
     {{{"1 in 3", "1 in 2", "Human when 3", "Human when 3"}}, {{"none", "1 in 5", "1 in 3", "1 in 2"}}},
     {{{"1 in 4", "1 in 3", "1 in 2", "1 in 2"}}, {{"none", "1 in 10", "1 in 4", "1 in 3"}}},
@@ -326,7 +326,7 @@ const Odds medium_table[3][2] = {
     {{{"none", "1 in 20", "1 in 10", "Human when 5"}}, {{"none", "none", "none", "none"}}},
 };
 
-// The verdict the written table gives, drawing from the game's generator as the cell says.
+// The verdict a table gives, drawing from the game's generator as the cell says.
 int expected_verdict(const Odds (&table)[3][2], int persona, int b, int day) {
     if (b >= 2 || day < 1) return VerdictHuman;
     const std::string cell = table[(persona - 1) % 3][b].cells[day >= 4 ? 3 : day - 1];
@@ -335,9 +335,9 @@ int expected_verdict(const Odds (&table)[3][2], int persona, int b, int day) {
     return game_rand() % std::stoi(cell.substr(11)) == 0 ? VerdictHuman : VerdictWerewolf;
 }
 
-// Every persona, black count and day against the written tables, seeded, for a false seer and a false
+// Every persona, black count and day against the tables above, seeded, for a false seer and a false
 // medium: the same result and the generator left in the same state.
-TEST_F(ClaimsTest, InventedResultsFollowTheWrittenTables) {
+TEST_F(ClaimsTest, InventedResultsFollowTheOddsTables) {
     for (int medium_claim = 0; medium_claim < 2; ++medium_claim) {
         for (int persona = 1; persona <= 9; ++persona) {
             for (int b = 0; b <= 3; ++b) {

@@ -21,7 +21,7 @@ void PrintTo(const Decision& d, std::ostream* os) {
     *os << "{result " << d.result << ", reason " << d.reason << ", strategy " << d.strategy << "}";
 }
 
-// The state the rules read, apart from the deciding player's own fields.
+// The state the decision reads, apart from the deciding player's own fields.
 struct Situation {
     int seers, mediums, day, black_state;
 };
@@ -59,7 +59,7 @@ uint32_t state_after(uint32_t seed, int draws) {
     return game_rand_state();
 }
 
-// ---- The rules written a second time, apart from the game's code, to compare its decisions with. ----
+// ---- The decisions written a second time, apart from the game's code, to compare it with. ----
 
 int die() { return game_rand() % 6 + 1; }
 bool all_ones(int n) {
@@ -167,7 +167,7 @@ Decision reference(const PlayerState& p, int S, int M, int day, int black_state)
     }
     if (variant == MediumFirst) {
         if (is(0, 0)) return all_ones(3) ? claim(2, -1) : none();
-        // The werewolf's (1, 0) is left open by the rules; the game gives it the madman's chance.
+        // The werewolf's (1, 0) has no case of its own: it takes the madman's chance.
         if (is(1, 0)) return all_ones(1) ? claim(2, -1) : none();
         if (is(2, 0)) return all_ones(3) ? none() : claim(2, CountFavours);
         if (is(0, 1)) return all_ones(1) ? claim(2, FakeAppeared) : none();
@@ -435,7 +435,7 @@ TEST_F(ComeOutTest, NoSecondClaimAndNoClaimForOtherRoles) {
     }
 }
 
-// Over many random situations the game's decision is the rules' own: the answer, what it writes, and
+// Over many random situations the game decides as the second writing does: the answer, what it writes, and
 // the dice it draws (the generator's state after).
 TEST_F(ComeOutTest, AgreesWithTheRulesOverRandomSituations) {
     std::mt19937 rng(20261216);

@@ -350,7 +350,7 @@ TEST_F(PlanningTest, VoteTopicThresholdFollowsTheClaimsAndTheLivingBlacks) {
     }
 }
 
-// The planning written a second time from the rules alone, on copies of the players.
+// The planning written a second time, apart from the game's code, on copies of the players.
 struct RefPlayer {
     PlayerState s;
     std::vector<Plan> stack;  // head first, at most eight

@@ -1,6 +1,6 @@
 // The listeners' comments on claims and results and on the call to pull together: who may listen,
-// which lines they say, and how the turn passes on. The dice-driven parts are checked against an
-// independent rewrite of the rules over random villages.
+// which lines they say, and how the turn passes on. The dice-driven parts are checked against a
+// second writing of them, apart from the game's code, over random villages.
 
 #include <vector>
 

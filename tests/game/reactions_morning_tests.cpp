@@ -1,6 +1,6 @@
 // The morning report and the replies to the topics of the attack and of the claimed roles: the lines
 // each queues (speaker, line, target, tag) in small villages, who may answer, the hand-over, and the
-// dice against a second writing of the rules over random villages.
+// dice against a second writing of them over random villages.
 
 #include <algorithm>
 #include <random>
@@ -419,10 +419,10 @@ TEST_F(BreakdownTest, NobodyUnclaimedLeavesTheNarratorsSilence) {
     EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{line(0, narrator, -1, TagNextSpeaker)}));
 }
 
-// ---- the dice against a second writing of the rules ----
+// ---- the dice against a second writing ----
 
-// The rules written again from their description: a listener list walked by index, with no shared
-// helpers but the listener list itself and the dice.
+// The replies written a second time: a listener list walked by index, with no shared helpers but the
+// listener list itself and the dice.
 struct Reference {
     std::vector<QueuedLine> out;
     std::vector<int> ls;

@@ -310,7 +310,7 @@ TEST_F(OpinionsTest, AFullQueueDropsTheLinesButThePlansAreStillUsedUp) {
     EXPECT_FALSE(holds(10, IntentVouch, 9));
 }
 
-// The five answers rewritten from their rules alone, to run beside the game's over random villages.
+// The five answers written a second time, apart from the game's, to run beside them over random villages.
 namespace opinions_rewrite {
 
 int d6() { return game_rand() % 6 + 1; }

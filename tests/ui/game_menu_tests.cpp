@@ -445,8 +445,8 @@ TEST_F(GameMenuTest, TheCharacterListColoursResultsAndPicksOutTheLikelyChoice) {
 
 namespace {
 
-// The enabling rules written out once more, straight from how the game is meant to play, for the
-// comparison over many random states below.
+// Which lines each menu enables, written a second time as plain conditions apart from the game's
+// code, for the comparison over many random states below.
 std::vector<int> rule_classes(int kind, int action, int list_cursor) {
     const PlayerState& h = players[0];
     const int d = current_day;

@@ -1,5 +1,5 @@
 // The records window: every page's sorting, pads, words and colour classes, checked on known
-// statistics and against a composer written from the rules alone over many random tables.
+// statistics and against a second composer, written apart from the window's, over many random tables.
 #include <algorithm>
 #include <climits>
 #include <random>
@@ -41,7 +41,7 @@ enum Row : int {
     return ::testing::AssertionSuccess();
 }
 
-// ---- The pages as the rules describe them --------------------------------------------------------
+// ---- The pages composed a second time --------------------------------------------------------------
 
 std::string fw(int n) {
     std::string s;
@@ -376,8 +376,8 @@ TEST_F(RecordsWindowTest, TheLastGameListsItsFatesInStoredOrderAndSkipsFreeRows)
     EXPECT_EQ(line(7, 6), "");
 }
 
-// The composer above, written from the rules, and the window agree on random tables: small ranges
-// make many ties, wide ones every pad.
+// The composer above and the window agree on random tables: small ranges make many ties, wide ones
+// every pad.
 TEST_F(RecordsWindowTest, EveryPageMatchesTheRulesOnRandomStatistics) {
     std::mt19937 rng(20240611);
     for (int round = 0; round < 300; ++round) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -175,6 +176,33 @@ protected:
             if (n.find(".tmp") != std::string::npos) out.push_back(n);
         }
         return out;
+    }
+
+    // One records file, result.txt or ending.txt, with these bytes on disk, through a load and two saves:
+    // the load says whether the file reads as the game writes it (`fine`), `check` looks at what it
+    // gave, and reading changes nothing. The next save keeps a damaged file whole as .bak beside the
+    // new one, which reads back alike; a save after that keeps no copy, and no temporary file is left.
+    void expect_read_then_kept_aside(const std::string& file, int32_t (*load)(), int32_t (*save)(),
+                                     const std::string& bytes, bool fine, const std::function<void()>& check) const {
+        const std::string bak = file + ".bak";
+        std::error_code e;
+        fs::remove(path(bak), e);
+        write(file, bytes);
+        init_records();
+        EXPECT_EQ(load(), fine ? S_OK : E_FAIL);
+        check();
+        EXPECT_EQ(read(file), bytes);
+
+        ASSERT_EQ(save(), S_OK);
+        EXPECT_EQ(read(bak), fine ? "<missing>" : bytes);
+        init_records();
+        EXPECT_EQ(load(), S_OK);
+        check();
+        // Only the first save keeps a copy: the file now is the game's own.
+        fs::remove(path(bak), e);
+        ASSERT_EQ(save(), S_OK);
+        EXPECT_EQ(read(bak), "<missing>");
+        EXPECT_TRUE(stray_files().empty());
     }
 
     // A temporary file in the folder cannot be made: a folder stands at its name. Works as root too.
@@ -516,28 +544,11 @@ TEST_F(RecordsTest, DamagedResultFilesGiveTheDefaultsAndAreKeptAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::error_code e;
-        fs::remove(path("result.txt.bak"), e);
-        write("result.txt", c.bytes);
-        init_records();
-        EXPECT_EQ(load_result_file(), c.fine ? S_OK : E_FAIL);
-        EXPECT_EQ(std::string(player_name), c.name);
-        EXPECT_EQ(std::string(career_stats[0].name), c.name);
-        EXPECT_EQ(row_kinds(), c.rows);
-        EXPECT_EQ(read("result.txt"), c.bytes);  // reading changes nothing
-
-        // The next save keeps the old file whole beside the new one.
-        ASSERT_EQ(save_result_file(), S_OK);
-        EXPECT_EQ(read("result.txt.bak"), c.fine ? "<missing>" : c.bytes);
-        init_records();
-        EXPECT_EQ(load_result_file(), S_OK);
-        EXPECT_EQ(std::string(player_name), c.name);
-        EXPECT_EQ(row_kinds(), c.rows);
-        // Only the first save keeps a copy: the file now is the game's own.
-        fs::remove(path("result.txt.bak"), e);
-        ASSERT_EQ(save_result_file(), S_OK);
-        EXPECT_EQ(read("result.txt.bak"), "<missing>");
-        EXPECT_TRUE(stray_files().empty());
+        expect_read_then_kept_aside("result.txt", load_result_file, save_result_file, c.bytes, c.fine, [&] {
+            EXPECT_EQ(std::string(player_name), c.name);
+            EXPECT_EQ(std::string(career_stats[0].name), c.name);
+            EXPECT_EQ(row_kinds(), c.rows);
+        });
     }
 }
 
@@ -587,32 +598,23 @@ TEST_F(RecordsTest, DamagedEndingFilesMakeFreeRowsAndAreKeptAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::error_code e;
-        fs::remove(path("ending.txt.bak"), e);
-        write("ending.txt", c.bytes);
-        init_records();
-        last_game_result.winner = WinnerNone;
-        EXPECT_EQ(load_ending_file(), c.fine ? S_OK : E_FAIL);
-        EXPECT_EQ(last_game_result.winner, c.winner);
-        for (int k = 0; k < 16; ++k) {
-            const bool is_free = std::find(c.free.begin(), c.free.end(), k) != c.free.end();
-            EXPECT_EQ(death_row_in_use(last_game_result, k), !is_free) << "row " << k;
-            if (is_free) {
-                EXPECT_EQ(last_game_result.player[k], -1) << "row " << k;
-                EXPECT_EQ(last_game_result.day[k], -1) << "row " << k;
-            } else {
-                EXPECT_EQ(last_game_result.player[k], k);
-                EXPECT_EQ(last_game_result.day[k], k);
-                EXPECT_EQ(last_game_result.cause[k], k % 2 == 0 ? Attacked : Executed);
-                EXPECT_EQ(last_game_result.role[k], k % 6);
+        expect_read_then_kept_aside("ending.txt", load_ending_file, save_ending_file, c.bytes, c.fine, [&] {
+            EXPECT_EQ(last_game_result.winner, c.winner);
+            for (int k = 0; k < 16; ++k) {
+                const bool is_free = std::find(c.free.begin(), c.free.end(), k) != c.free.end();
+                EXPECT_EQ(death_row_in_use(last_game_result, k), !is_free) << "row " << k;
+                if (is_free) {
+                    EXPECT_EQ(last_game_result.player[k], -1) << "row " << k;
+                    EXPECT_EQ(last_game_result.day[k], -1) << "row " << k;
+                } else {
+                    EXPECT_EQ(last_game_result.player[k], k);
+                    EXPECT_EQ(last_game_result.day[k], k);
+                    EXPECT_EQ(last_game_result.cause[k], k % 2 == 0 ? Attacked : Executed);
+                    EXPECT_EQ(last_game_result.role[k], k % 6);
+                }
             }
-        }
-        EXPECT_EQ(std::memcmp(&death_log, &last_game_result, sizeof death_log), 0);
-        EXPECT_EQ(read("ending.txt"), c.bytes);
-
-        ASSERT_EQ(save_ending_file(), S_OK);
-        EXPECT_EQ(read("ending.txt.bak"), c.fine ? "<missing>" : c.bytes);
-        EXPECT_EQ(load_ending_file(), S_OK);
+            EXPECT_EQ(std::memcmp(&death_log, &last_game_result, sizeof death_log), 0);
+        });
     }
 }
 

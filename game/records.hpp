@@ -2,7 +2,7 @@
 // The per-character statistics kept over all games ("result.txt") and the last finished game
 // ("ending.txt").
 //
-// Both files keep the fixed byte layout that other copies of the game and hand-kept files share:
+// Both files have this fixed byte layout:
 //   result.txt: the player's name, then 16 rows of the id and 23 counters, "%04d" each but "%06d" for
 //               days survived (98 characters); every line ends in CR LF.
 //   ending.txt: the winner "%02d", then 16 rows of cause, player, day and role, "%04d" each (-1 is

@@ -514,7 +514,7 @@ TEST_F(RecordsTest, DamagedResultFilesGiveTheDefaultsAndAreKeptAside) {
     std::vector<std::string> letters = rows, negative = rows, wide = rows, swapped = rows;
     letters[3][6] = 'x';
     negative[4].replace(8, 4, "-001");
-    wide[5].replace(4, 4, "10000");  // a counter another copy wrote in full
+    wide[5].replace(4, 4, "10000");  // five digits in four columns, the row one longer
     std::swap(swapped[7], swapped[8]);
     std::string long_name, huge_name;
     for (int i = 0; i < 1000; ++i) long_name += sj("ア");  // far past the name, within the file's limit

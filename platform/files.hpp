@@ -14,8 +14,8 @@ enum ReadOpen : int {
     ReadUnreadable = 2,  // it is there but cannot be read (no permission, a folder, a pipe, a link); left alone
 };
 
-// Opens path for reading. A missing file is created empty, as the game always did; an existing file is
-// never truncated or changed.
+// Opens path for reading. A missing file is created empty, so that the player's folder holds it from
+// the first start on; an existing file is never truncated or changed.
 ReadOpen open_for_reading(const char* path, std::FILE** out);
 
 // The most the readers take of any of these files: the game writes 94 bytes of keyconfig.txt, at most

@@ -242,16 +242,14 @@ static Reader read_bounded(std::FILE* f, char (&bytes)[player_file_limit + 1]) {
 
 static int read_byte(Reader& r) { return r.at < r.end ? static_cast<unsigned char>(*r.at++) : EOF; }
 
-static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // The next whitespace-separated word: its first bytes (up to keep - 1) in word, its whole length
 // returned; 0 at the end of the file.
 static size_t read_word(Reader& r, char* word, size_t keep) {
     int c;
     do c = read_byte(r);
-    while (c != EOF && is_space(c));
+    while (c != EOF && is_word_space(c));
     size_t n = 0;
-    for (; c != EOF && !is_space(c); c = read_byte(r)) {
+    for (; c != EOF && !is_word_space(c); c = read_byte(r)) {
         if (n + 1 < keep) word[n] = char(c);
         ++n;
     }

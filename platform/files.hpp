@@ -27,6 +27,9 @@ constexpr size_t player_file_limit = 4096;
 // count taken. failed: a read error, not the end of the file.
 size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool& failed);
 
+// What parts the words of these files: the white space that reading a word with >> skips.
+inline bool is_word_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
 // The file a reader found damaged, to be kept at the next save: which file it was (st_dev, st_ino).
 struct KeptFile {
     bool keep;

@@ -102,8 +102,6 @@ static int parse_part(const char* s, int len) {
     return negative ? -v : v;
 }
 
-static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // One word of the file: only its first four characters matter, however long it is.
 static void take_key_word(const char* word, size_t length) {
     const int used = length < 4 ? int(length) : 4;
@@ -127,12 +125,12 @@ void load_key_config_from(const char* path) {
     const bool cut = failed || n > player_file_limit;
     size_t at = 0;
     while (at < n) {
-        if (is_space(bytes[at])) {
+        if (is_word_space(bytes[at])) {
             ++at;
             continue;
         }
         const size_t start = at;
-        while (at < n && !is_space(bytes[at])) ++at;
+        while (at < n && !is_word_space(bytes[at])) ++at;
         if (at == n && cut) break;
         take_key_word(bytes + start, at - start);
     }

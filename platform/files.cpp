@@ -14,6 +14,14 @@
 constexpr mode_t file_mode = 0644;
 // Attempts at the temporary name when something already stands there.
 constexpr int temporary_attempts = 4;
+// How long the sweep leaves an entry after its last change: a save lasts milliseconds.
+constexpr time_t leftover_age = 60;
+
+ssize_t (*read_file_bytes)(int fd, void* buffer, size_t size) = ::read;
+
+static time_t time_now() { return std::time(nullptr); }
+
+time_t (*sweep_clock)() = time_now;
 
 static char failure[1400];
 
@@ -55,9 +63,17 @@ ReadOpen open_for_reading(const char* path, std::FILE** out) {
 }
 
 size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool& failed) {
-    std::setvbuf(f, nullptr, _IONBF, 0);  // straight into bytes: nothing beyond the limit is read ahead
-    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    failed = std::ferror(f) != 0;
+    // Straight into bytes, past f's buffer: nothing beyond the limit is read ahead.
+    const int fd = ::fileno(f);
+    size_t n = 0;
+    failed = false;
+    while (n < sizeof bytes) {
+        const ssize_t got = read_file_bytes(fd, bytes + n, sizeof bytes - n);
+        if (got < 0 && errno == EINTR) continue;
+        failed = got < 0;
+        if (got <= 0) break;
+        n += size_t(got);
+    }
     std::fclose(f);
     return n;
 }
@@ -108,15 +124,27 @@ static int32_t sync_folder(const char* path) {
     return status;
 }
 
+// The entry changed within the last leftover_age seconds, or later than the clock says. The later of
+// the two times: a second name made for a .bak keeps the old file's mtime, but its making set the ctime.
+static bool changed_lately(const struct stat& st) {
+    const time_t changed = st.st_ctime > st.st_mtime ? st.st_ctime : st.st_mtime;
+    return changed > sweep_clock() - leftover_age;
+}
+
 // Removes the entry name of folder dir unless a save is writing it. A save holds a lock on its
 // temporary file from its creation to its rename, so a regular file goes only when that lock can be
 // had at once; anything else but a folder goes by its name alone (no save stands as one, and a link is
-// never followed). False, with errno set, when the entry stays.
-static bool remove_unless_saving(int dir, const char* name) {
+// never followed). With recent_stays, an entry changed lately stays too: a save's lock is not seen
+// through another view of the folder. False, with errno set, when the entry stays.
+static bool remove_unless_saving(int dir, const char* name, bool recent_stays) {
     struct stat st;
     if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (S_ISDIR(st.st_mode)) {
         errno = EISDIR;
+        return false;
+    }
+    if (recent_stays && changed_lately(st)) {
+        errno = EBUSY;
         return false;
     }
     if (!S_ISREG(st.st_mode)) return ::unlinkat(dir, name, 0) == 0 || errno == ENOENT;
@@ -141,7 +169,7 @@ static int create_temporary(const char* temp) {
     for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
         const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, file_mode);
         if (fd < 0) {
-            if (errno != EEXIST || !remove_unless_saving(AT_FDCWD, temp)) return -1;
+            if (errno != EEXIST || !remove_unless_saving(AT_FDCWD, temp, false)) return -1;
             continue;
         }
         // A sweep may have locked and removed the new file before this lock: then it is no one's. A file
@@ -168,14 +196,17 @@ static int link_in_place(const char* existing, const char* new_name) {
 
 int (*make_hard_link)(const char* existing, const char* new_name) = link_in_place;
 
-static bool copy_bytes(int from, int to) {
+// At most limit bytes of from, to its end.
+static bool copy_bytes(int from, int to, size_t limit) {
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
+    while (limit > 0) {
+        const ssize_t n = read_file_bytes(from, buffer, limit < sizeof buffer ? limit : sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n == 0;
         if (!write_all(to, buffer, size_t(n))) return false;
+        limit -= size_t(n);
     }
+    return true;
 }
 
 KeptFile file_at(const char* path, std::FILE* f) {
@@ -192,29 +223,39 @@ static bool is_kept_file(const struct stat& st, const KeptFile& kept) {
 // closed as a save's temporary file is, but shared: another copy of the game may hold a name of its
 // own for the same file. A link, or a file this may not read, cannot be locked and goes unguarded.
 // linked: what the name holds. 0, or why there is none.
-static int link_temporary(const char* path, const char* temp, int& fd, struct stat& linked) {
+static int link_temporary(const char* path, const char* temp, const KeptFile& kept, int& fd, struct stat& linked) {
     for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
         if (make_hard_link(path, temp) != 0) {
-            if (errno != EEXIST || !remove_unless_saving(AT_FDCWD, temp)) return errno;
+            if (errno != EEXIST || !remove_unless_saving(AT_FDCWD, temp, false)) return errno;
             continue;
         }
         fd = ::open(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        const bool unguarded = fd < 0 && errno != ENOENT;
-        const bool locked = fd >= 0 && (::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+        if (fd < 0) {
+            // ENOENT: a sweep took the name before it was opened; it is made again.
+            if (errno != ENOENT && ::lstat(temp, &linked) == 0) return 0;
+            continue;
+        }
+        const bool refused = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         // The name must still be the one made: a sweep may have taken it before the lock.
         struct stat held;
-        if (::lstat(temp, &linked) == 0 &&
-            (unguarded || (locked && ::fstat(fd, &held) == 0 && held.st_dev == linked.st_dev && held.st_ino == linked.st_ino)))
-            return 0;
-        if (fd >= 0) ::close(fd);
+        if (::fstat(fd, &held) == 0 && ::lstat(temp, &linked) == 0 && held.st_dev == linked.st_dev &&
+            held.st_ino == linked.st_ino) {
+            // Refused for another file: another copy of the game has renamed its new one over path since
+            // the old one was read, and holds it up to its close. That copy kept the old file; this name
+            // is not the kept one and goes (the caller removes it). Only the kept file needs the lock.
+            if (!refused || !is_kept_file(linked, kept)) return 0;
+            ::unlink(temp);
+        }
+        ::close(fd);
         fd = -1;
     }
     return EEXIST;
 }
 
-// The old file copied to temp for file systems without second names: a file synced and locked until
-// fd is closed, a link as the link. The copy is made from the file open at path, and only when that is
-// still the kept one; same is false, and nothing made, when another file stands there.
+// The old file copied to temp for file systems without second names, at most its first
+// kept_copy_limit bytes: a file synced and locked until fd is closed, a link as the link. The copy is
+// made from the file open at path, and only when that is still the kept one; same is false, and
+// nothing made, when another file stands there.
 static int32_t copy_old_file(const char* path, const char* temp, const KeptFile& kept, int& fd, bool& same) {
     struct stat st;
     const int from = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -224,7 +265,7 @@ static int32_t copy_old_file(const char* path, const char* temp, const KeptFile&
         if (n < 0) return fail("cannot read the link", path, errno);
         target[n] = '\0';
         same = ::lstat(path, &st) == 0 && is_kept_file(st, kept);
-        if (same && (!remove_unless_saving(AT_FDCWD, temp) || ::symlink(target, temp) != 0))
+        if (same && (!remove_unless_saving(AT_FDCWD, temp, false) || ::symlink(target, temp) != 0))
             return fail("cannot create", temp, errno);
         return S_OK;
     }
@@ -235,7 +276,8 @@ static int32_t copy_old_file(const char* path, const char* temp, const KeptFile&
     }
     same = is_kept_file(st, kept);
     if (same) fd = create_temporary(temp);
-    const bool copied = !same || (fd >= 0 && copy_bytes(from, fd) && ::fsync(fd) == 0);
+    // A file larger than the game ever writes is damaged past its first bytes: those are kept.
+    const bool copied = !same || (fd >= 0 && copy_bytes(from, fd, kept_copy_limit) && ::fsync(fd) == 0);
     const int error = errno;
     ::close(from);
     if (same && fd < 0) return fail("cannot create", temp, error);
@@ -247,11 +289,11 @@ static int32_t copy_old_file(const char* path, const char* temp, const KeptFile&
 }
 
 // The old file kept as path + ".bak" when it is still the kept one: a second name for it, or where the
-// file system gives none a copy, made under a temporary name first and renamed over an older .bak, so
-// that path names the old file until the new one takes its place and a .bak is never missing or
-// half-written. Where another copy of the game has put its file at path since the old one was read,
-// that copy kept the old one, and nothing is kept here. A link at path is kept as the link, never what
-// it points to. The .bak is on disk before the file it keeps is replaced.
+// file system gives none a copy (cut at kept_copy_limit), made under a temporary name first and
+// renamed over an older .bak, so that path names the old file until the new one takes its place and a
+// .bak is never missing or half-written. Where another copy of the game has put its file at path since
+// the old one was read, that copy kept the old one, and nothing is kept here. A link at path is kept
+// as the link, never what it points to. The .bak is on disk before the file it keeps is replaced.
 static int32_t keep_old_file(const char* path, const KeptFile& kept) {
     char aside[1100], temp[1100];
     const int n = std::snprintf(aside, sizeof aside, "%s.bak", path);
@@ -268,7 +310,7 @@ static int32_t keep_old_file(const char* path, const KeptFile& kept) {
     int fd = -1;  // the temporary file's lock, held up to its rename
     bool same = true;
     int32_t status = S_OK;
-    const int error = link_temporary(path, temp, fd, st);
+    const int error = link_temporary(path, temp, kept, fd, st);
     if (error == 0) {
         same = is_kept_file(st, kept);
         if (!same) ::unlink(temp);
@@ -340,8 +382,9 @@ void remove_leftover_temporaries(const char* path) {
         return;
     }
     // The process id in the name says nothing here: another copy of the game may run where its id
-    // means another process (a container) or none. Its lock tells a save in progress.
+    // means another process (a container) or none. Its lock tells a save in progress, and where the
+    // lock cannot be seen, its age.
     while (const dirent* e = ::readdir(listing))
-        if (is_temporary_name(e->d_name, name)) remove_unless_saving(dir, e->d_name);
+        if (is_temporary_name(e->d_name, name)) remove_unless_saving(dir, e->d_name, true);
     ::closedir(listing);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <sys/types.h>
 
 enum ReadOpen : int {
@@ -24,8 +25,12 @@ ReadOpen open_for_reading(const char* path, std::FILE** out);
 constexpr size_t player_file_limit = 4096;
 
 // Takes at most player_file_limit bytes of f, and one more to tell a larger file, then closes f; the
-// count taken. failed: a read error, not the end of the file.
+// count taken. failed: a read error, not the end of the file; the bytes before it are counted.
 size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool& failed);
+
+// The most a kept copy takes of an old file (see write_file_replacing): far above what the game writes,
+// so that a copy of any file of the game's is whole, and a huge damaged one is cut, not copied whole.
+constexpr size_t kept_copy_limit = 65536;
 
 // What parts the words of these files: the white space that reading a word with >> skips.
 inline bool is_word_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -46,20 +51,30 @@ KeptFile file_at(const char* path, std::FILE* f);
 // exists but may not be written (read-only) is not replaced, nor a folder, pipe or device standing
 // there; a symbolic link there is replaced itself, never what it points to. With kept.keep the old file
 // (or link) is kept as path + ".bak" first, when it is still the file kept names: by a second name or,
-// where the file system gives none, a copy, made under path + ".bak.<process id>.tmp" and renamed over
-// an older .bak. Another file at path (another copy of the game has replaced the old one, and kept it)
-// is not kept; an old file that cannot be kept is not replaced. Neither path nor an existing .bak ever
-// goes missing on the way. S_OK or E_FAIL.
+// where the file system gives none, a copy of its first kept_copy_limit bytes, made under
+// path + ".bak.<process id>.tmp" and renamed over an older .bak. Another file at path (another copy of
+// the game has replaced the old one, and kept it; its save may still hold it locked) is not kept; an
+// old file that cannot be kept is not replaced. Neither path nor an existing .bak ever goes missing on
+// the way. S_OK or E_FAIL.
 int32_t write_file_replacing(const char* path, const char* data, size_t size, const KeptFile& kept);
 
 // Why the last write_file_replacing that failed did so, in words for a message.
 const char* last_write_failure();
 
 // Removes what a save cut short (a crash, a kill) left beside path: entries named as the temporary
-// files of write_file_replacing, unless a save holds one's lock (another copy of the game writing it).
+// files of write_file_replacing, unless a save holds one's lock (another copy of the game writing it)
+// or the entry changed within the last minute (a save lasts milliseconds, and another copy reaching the
+// folder through another view of it, a FUSE one or an overlay's, holds locks this one cannot see).
 // Only the names go: a link is not followed, a folder is left.
 void remove_leftover_temporaries(const char* path);
 
 // How the old file gets its second name (linkat, no link followed); tests put one here that fails as
 // some file systems or another copy of the game make it fail.
 extern int (*make_hard_link)(const char* existing, const char* new_name);
+
+// How the player's files and the old files kept are read (read(2)); tests put one here that counts
+// the bytes or fails as a failing disk does.
+extern ssize_t (*read_file_bytes)(int fd, void* buffer, size_t size);
+
+// What time it is for remove_leftover_temporaries (time(2)); tests move it on.
+extern time_t (*sweep_clock)();

@@ -25,6 +25,10 @@ static bool key_went_down[input_key_count];
 // A lost controller is tried again this many times in one tick; the next tick tries again.
 constexpr int acquire_attempts = 3;
 
+// keyconfig.txt was cut short by a read error: it may hold more than was read, and is not replaced by
+// what was, until the player sets a map of their own.
+static bool key_file_cut = false;
+
 void input_set_key(int key, bool down) {
     if (key < 0 || key >= input_key_count) return;
     key_state[key] = down;
@@ -90,6 +94,8 @@ void reset_key_mapping() {
         button_masks[i] = 1 << i;
         joystick_button_map[i] = int16_t(i);
     }
+    // The key configuration starts the player's map from here.
+    key_file_cut = false;
 }
 
 // A signed decimal number that stops at the first non-digit; an empty part reads as 0.
@@ -110,11 +116,11 @@ static void take_key_word(const char* word, size_t length) {
     if (i >= 0 && i <= 15 && v >= 0 && v <= 15) joystick_button_map[i] = int16_t(v);
 }
 
-void load_key_config_from(const char* path) {
+bool load_key_config_from(const char* path) {
     // A missing file is created empty, as opening it for reading and writing would; one that is no
     // regular file (a folder, a pipe) is passed over like a missing one.
     std::FILE* f = nullptr;
-    if (open_for_reading(path, &f) != ReadOpened) return;
+    if (open_for_reading(path, &f) != ReadOpened) return true;
     // A file larger than the bound is not the game's: the words within it count, the buttons named
     // only past it keep their entries.
     char bytes[player_file_limit + 1];
@@ -134,6 +140,7 @@ void load_key_config_from(const char* path) {
         if (at == n && cut) break;
         take_key_word(bytes + start, at - start);
     }
+    return !failed;
 }
 
 bool save_key_config_to(const char* path) {
@@ -150,10 +157,11 @@ bool save_key_config_to(const char* path) {
 void load_key_config() {
     // Read once, at start: what a save cut short left beside the file goes first.
     remove_leftover_temporaries("keyconfig.txt");
-    load_key_config_from("keyconfig.txt");
+    key_file_cut = !load_key_config_from("keyconfig.txt");
 }
 
 void save_key_config() {
+    if (key_file_cut) return;
     // The map stays in force for this run either way; the player should still learn it was not kept.
     if (!save_key_config_to("keyconfig.txt"))
         std::fprintf(stderr, "keyconfig.txt could not be saved: %s\n", last_write_failure());

@@ -33,10 +33,14 @@ int32_t poll_input();
 int button_state(int32_t mask);  // 0 idle, 1 just pressed, 2 just released, 3 held
 bool escape_pressed();           // went down on this poll
 void reset_key_mapping();
+// keyconfig.txt of the working folder: read at start, then written at start and when the key
+// configuration closes; a file a read error cut short is not replaced until reset_key_mapping (the key
+// configuration's start) begins a map of the player's.
 void load_key_config();
 void save_key_config();
-// The same on any file, for tests and for the working directory's keyconfig.txt.
-void load_key_config_from(const char* path);
+// The same on any file, for tests and for the working directory's keyconfig.txt. False when a read
+// error cut the file short: the words wholly read before it count.
+bool load_key_config_from(const char* path);
 bool save_key_config_to(const char* path);
 
 int32_t create_direct_input();

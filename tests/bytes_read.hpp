@@ -1,30 +1,44 @@
 #pragma once
-// What this process has read so far, for tests that a reader takes a file only to its bound.
+// What the readers of the player's files take, counted at their read call, for tests that a reader
+// takes a file only to its bound; and a read call that fails as a failing disk does.
 
-#include <cstdio>
-#include <cstring>
+#include <unistd.h>
 
-// The bytes this process has read so far, or -1 where the system does not tell.
-inline long long bytes_read_so_far() {
-    std::FILE* f = std::fopen("/proc/self/io", "r");
-    if (!f) return -1;
-    long long n = -1;
-    char key[32];
-    long long v;
-    while (std::fscanf(f, "%31s %lld", key, &v) == 2)
-        if (std::strcmp(key, "rchar:") == 0) n = v;
-    std::fclose(f);
+#include <cerrno>
+
+#include "platform/files.hpp"
+
+inline long long bytes_counted = 0;
+
+inline ssize_t counting_read(int fd, void* buffer, size_t size) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n > 0) bytes_counted += n;
     return n;
 }
 
-// The bytes that f() reads, or -1 where the system does not tell. Each look at the count is a read of
-// its own: its cost, measured once, is taken off.
+// The bytes that f() reads of the player's files (and of an old file it keeps).
 template <class F>
 long long bytes_read_by(F f) {
-    const long long first = bytes_read_so_far();
-    if (first < 0) return -1;
-    const long long asking = bytes_read_so_far() - first;
-    const long long before = bytes_read_so_far();
+    ssize_t (*const before)(int, void*, size_t) = read_file_bytes;
+    bytes_counted = 0;
+    read_file_bytes = counting_read;
     f();
-    return bytes_read_so_far() - before - asking;
+    read_file_bytes = before;
+    return bytes_counted;
+}
+
+// Bytes left to read before the disk fails once (EIO), then reads as it should again; -1: no failure
+// to come. Armed by a test with read_file_bytes = failing_read.
+inline long long bytes_before_failure = -1;
+
+inline ssize_t failing_read(int fd, void* buffer, size_t size) {
+    if (bytes_before_failure == 0) {
+        bytes_before_failure = -1;
+        errno = EIO;
+        return -1;
+    }
+    if (bytes_before_failure > 0 && size > size_t(bytes_before_failure)) size = size_t(bytes_before_failure);
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n > 0 && bytes_before_failure > 0) bytes_before_failure -= n;
+    return n;
 }

@@ -1,10 +1,12 @@
-// result.txt as any bytes on disk: the reader keeps every value in range, and what it read is written
-// and read back unchanged.
+// result.txt as any bytes on disk: the reader keeps every value in range, nothing past the read bound
+// changes what it reads, and what it read is written and read back unchanged.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "game/records.hpp"
 #include "platform/encoding.hpp"
+#include "platform/files.hpp"
 #include "platform/status.hpp"
 #include "tests/fuzz/fuzz_folder.hpp"
 
@@ -33,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CharacterStats rows[16];
     std::memcpy(name, player_name, sizeof name);
     std::memcpy(rows, career_stats, sizeof rows);
+    // The bound and the one byte that tells a larger file are all that is read: another tail reads the same.
+    if (size > player_file_limit) {
+        std::string other(reinterpret_cast<const char*>(data), player_file_limit + 1);
+        other += "0000" + std::string(94, '1') + "\r\n";
+        write_fuzz_file("result.txt", reinterpret_cast<const uint8_t*>(other.data()), other.size());
+        init_records();
+        load_result_file();
+        fuzz_check(std::memcmp(name, player_name, sizeof name) == 0, "nothing past the bound read: name");
+        fuzz_check(std::memcmp(rows, career_stats, sizeof rows) == 0, "nothing past the bound read: rows");
+    }
     fuzz_check(save_result_file() == S_OK, "save");
     init_records();
     fuzz_check(load_result_file() == S_OK, "the saved file reads as written");

@@ -27,6 +27,11 @@
 
 namespace fs = std::filesystem;
 
+// The platform's own ways of linking and of telling the time, for the tests that put others in their
+// place to restore.
+static int (*const real_link)(const char*, const char*) = make_hard_link;
+static time_t (*const real_clock)() = sweep_clock;
+
 static std::string sj(const char* utf8) {
     char out[256];
     utf8_to_sjis(utf8, out, sizeof out);
@@ -145,6 +150,10 @@ protected:
     void TearDown() override {
         std::error_code e;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, e);
+        make_hard_link = real_link;
+        read_file_bytes = ::read;
+        bytes_before_failure = -1;
+        sweep_clock = real_clock;
         VillageTest::TearDown();
     }
 
@@ -618,6 +627,45 @@ TEST_F(RecordsTest, DamagedEndingFilesMakeFreeRowsAndAreKeptAside) {
     }
 }
 
+// A read error partway through a records file (a failing disk): nothing of it counts, the game goes on
+// from the defaults, and the file, untouched, is kept whole as .bak at the next save, the first that
+// replaces it.
+TEST_F(RecordsTest, AFileCutShortByAReadErrorIsKeptAside) {
+    struct Case {
+        const char* what;
+        bool result;           // result.txt, or ending.txt
+        long long failure_at;  // bytes read before the error
+    };
+    const std::string result = result_text(sj("ミカ"), numbered_rows());
+    std::string ending = "02\r\n" + death_row(Executed, 4, 1, Werewolf) + "\r\n";
+    for (int k = 1; k < 16; ++k) ending += free_death_row + "\r\n";
+    const Case cases[] = {
+        {"result.txt at the first read", true, 0},
+        {"result.txt in row 0", true, 100},
+        {"result.txt before its last byte", true, (long long)(result.size()) - 1},
+        {"ending.txt at the first read", false, 0},
+        {"ending.txt in row 1", false, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bytes_before_failure = c.failure_at;
+        read_file_bytes = failing_read;  // fails once, at the first load
+        if (c.result) {
+            expect_read_then_kept_aside("result.txt", load_result_file, save_result_file, result, false, [] {
+                EXPECT_EQ(std::string(player_name), taylor);
+                EXPECT_EQ(row_kinds(), "0000000000000000");
+            });
+        } else {
+            expect_read_then_kept_aside("ending.txt", load_ending_file, save_ending_file, ending, false, [] {
+                EXPECT_EQ(last_game_result.winner, WinnerNone);
+                for (int k = 0; k < 16; ++k) EXPECT_FALSE(death_row_in_use(last_game_result, k)) << "row " << k;
+            });
+        }
+        EXPECT_EQ(bytes_before_failure, -1);  // the error came
+        read_file_bytes = ::read;
+    }
+}
+
 // A folder or a named pipe where a file should be, or a file that may not be read: the defaults (at
 // once: a pipe must not hold the start), the folder, pipe or file left alone, and nothing truncated.
 TEST_F(RecordsTest, FilesThatCannotBeReadAreLeftAlone) {
@@ -867,9 +915,6 @@ struct LockHolder {
     }
 };
 
-// The game's own way of linking, for the tests that put another in its place to restore.
-static int (*const real_link)(const char*, const char*) = make_hard_link;
-
 // The names in a folder that were moved away or removed while this watched: where a records file's own
 // name shows up, there was a moment without the file.
 struct NamesGone {
@@ -923,6 +968,14 @@ protected:
         if (!f) return "<missing>";
         std::string s;
         for (int c; (c = std::fgetc(f)) != EOF;) s += char(c);
+        std::fclose(f);
+        return s;
+    }
+    static std::string first_bytes(const std::string& p, size_t n) {
+        std::string s(n, '\0');
+        std::FILE* f = std::fopen(p.c_str(), "rb");
+        if (!f) return "<missing>";
+        s.resize(std::fread(s.data(), 1, n, f));
         std::fclose(f);
         return s;
     }
@@ -1036,6 +1089,9 @@ TEST_F(FolderTest, ALinkAtAFilesOwnNameIsNeitherReadNorWrittenThrough) {
     }
 }
 
+// The clock this many seconds on.
+template <int seconds> static time_t clock_on() { return std::time(nullptr) + seconds; }
+
 // What saves cut short left: the game's own temporary names go at start, whatever process id they
 // carry; anything else, a folder, or the file a save still holds (another copy of the game saving,
 // its id perhaps of another pid namespace), stays.
@@ -1090,6 +1146,7 @@ TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
         if (c.kind == 3) fs::create_directory(p);
     }
     write("result.txt", "kept");
+    sweep_clock = clock_on<90>;  // everything made here is a minute and a half old
     remove_records_leftovers();
     for (const Case& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(path(c.name))), !c.removed) << c.name;
     EXPECT_EQ(read("result.txt"), "kept");
@@ -1104,6 +1161,34 @@ TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
     remove_leftover_temporaries(path("keyconfig.txt").c_str());
     EXPECT_FALSE(fs::exists(key_temp));
     EXPECT_EQ(contents(key_saving), "in progress");
+}
+
+// Another copy of the game reaching the folder through another view of it (a FUSE one, an overlay's
+// merged folder against its upper one) saves under locks this copy cannot see: a sweep leaves every
+// entry changed within the last minute, unlocked as it is, and the same entries go a minute later.
+// A second name made just now for a file last written long ago (as a .bak's is) counts as changed now.
+TEST_F(FolderTest, TheSweepLeavesWhatChangedWithinTheLastMinute) {
+    const long other = ended_process();
+    write("result.txt", "damaged long ago");
+    const timespec two_hours_ago[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path("result.txt").c_str(), two_hours_ago, 0), 0);
+    const std::string file = temporary_name("result.txt", other), second_name = temporary_name("result.txt.bak", other),
+                      link = temporary_name("ending.txt.bak", other);
+    write(file, "half a save");
+    ASSERT_EQ(::link(path("result.txt").c_str(), path(second_name).c_str()), 0);
+    ASSERT_EQ(::symlink("ending.txt", path(link).c_str()), 0);
+    struct Sweep {
+        time_t (*clock)();
+        bool stays;
+    };
+    const Sweep sweeps[] = {{real_clock, true}, {clock_on<30>, true}, {clock_on<90>, false}};
+    for (const Sweep& w : sweeps) {
+        sweep_clock = w.clock;
+        remove_records_leftovers();
+        for (const std::string& name : {file, second_name, link})
+            EXPECT_EQ(fs::exists(fs::symlink_status(path(name))), w.stays) << name << (w.stays ? " went" : " stayed");
+    }
+    EXPECT_EQ(read("result.txt"), "damaged long ago");
 }
 
 // A save in progress outlives a start-up sweep that takes its process id for its own (a copy of the
@@ -1266,19 +1351,60 @@ TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
     }
 }
 
+// Another copy of the game has just renamed its new result.txt over the damaged one this copy read, and
+// holds it locked up to its close, as its save does: that file is not the one read, and is not kept
+// (the other copy kept the old one); this save goes on and replaces it, and leaves nothing behind.
+TEST_F(FolderTest, AFileAnotherCopyHoldsInPlaceIsNotKept) {
+    struct Case {
+        const char* what;
+        int (*link)(const char*, const char*);
+    };
+    const Case cases[] = {{"by a second name", real_link}, {"where links are refused", refused_link<EPERM>}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code e;
+        fs::remove(path("result.txt.bak"), e);
+        write("result.txt", "damaged");
+        init_records();
+        EXPECT_EQ(load_result_file(), E_FAIL);
+        const std::string others = path(temporary_name("result.txt", ended_process()));
+        const LockHolder other(others);
+        ASSERT_TRUE(other.holding);
+        ASSERT_EQ(::rename(others.c_str(), path("result.txt").c_str()), 0);
+        career_stats[3].counters[StatWins] = 7;
+        make_hard_link = c.link;
+        ::testing::internal::CaptureStderr();
+        const int32_t saved = save_result_file();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        make_hard_link = real_link;
+        EXPECT_EQ(saved, S_OK);
+        EXPECT_EQ(read("result.txt.bak"), "<missing>");
+        EXPECT_TRUE(stray_files().empty());
+        init_records();
+        EXPECT_EQ(load_result_file(), S_OK);
+        EXPECT_EQ(career_stats[3].counters[StatWins], 7);
+    }
+}
+
 // A gigabyte where a records file should be (sparse: no disk is spent): the reader takes its bound and
-// no more, reads the file as not the game's, and the save keeps it aside without copying it.
+// no more, and reads the file as not the game's. The save keeps it aside by a second name, reading
+// nothing; where links are refused, by a copy of its first kept_copy_limit bytes, reading no more.
 TEST_F(FolderTest, AHugeRecordsFileIsReadOnlyToItsBound) {
-    if (bytes_read_so_far() < 0) GTEST_SKIP() << "no /proc/self/io";
     const off_t gigabyte = off_t(1) << 30;
     struct Case {
         const char* file;
         std::string start;  // the bytes at the start of the file, NUL bytes after them
+        bool links;         // the file system gives second names
     };
-    const Case cases[] = {{"result.txt", ""}, {"result.txt", result_text(sj("ミカ"), numbered_rows())},
-                          {"ending.txt", ""}, {"ending.txt", "02\r\n" + death_row(Executed, 4, 1, Werewolf) + "\r\n"}};
+    const std::string good_result = result_text(sj("ミカ"), numbered_rows());
+    const std::string good_ending = "02\r\n" + death_row(Executed, 4, 1, Werewolf) + "\r\n";
+    const Case cases[] = {{"result.txt", "", true},           {"result.txt", good_result, true},
+                          {"ending.txt", "", true},           {"ending.txt", good_ending, true},
+                          {"result.txt", "", false},          {"result.txt", good_result, false},
+                          {"ending.txt", good_ending, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.start.empty() ? ", all NUL" : ", a good start"));
+        SCOPED_TRACE(std::string(c.file) + (c.start.empty() ? ", all NUL" : ", a good start") +
+                     (c.links ? "" : ", no links"));
         const std::string real = path(c.file);
         std::error_code e;
         fs::remove(real, e);
@@ -1292,8 +1418,7 @@ TEST_F(FolderTest, AHugeRecordsFileIsReadOnlyToItsBound) {
         last_game_result.winner = WinnerNone;
         const bool result = std::strcmp(c.file, "result.txt") == 0;
         const long long taken = bytes_read_by([&] { EXPECT_EQ(result ? load_result_file() : load_ending_file(), E_FAIL); });
-        EXPECT_LE(taken, (long long)(player_file_limit) + 1);
-        EXPECT_GT(taken, 0);
+        EXPECT_EQ(taken, (long long)(player_file_limit) + 1);  // the bound, and one byte to tell a larger file
         if (result) {
             EXPECT_EQ(std::string(player_name), c.start.empty() ? taylor : sj("ミカ"));
             EXPECT_TRUE(c.start.empty() ? rows_are_zero(0, 15) : rows_are_numbered(0, 15));
@@ -1301,9 +1426,18 @@ TEST_F(FolderTest, AHugeRecordsFileIsReadOnlyToItsBound) {
             EXPECT_EQ(last_game_result.winner, c.start.empty() ? WinnerNone : WinnerWerewolves);
             EXPECT_EQ(death_row_in_use(last_game_result, 0), !c.start.empty());
         }
-        ASSERT_EQ(result ? save_result_file() : save_ending_file(), S_OK);
-        EXPECT_EQ(fs::file_size(real + ".bak"), uintmax_t(gigabyte));
+        make_hard_link = c.links ? real_link : refused_link<EPERM>;
+        ::testing::internal::CaptureStderr();
+        int32_t saved = E_FAIL;
+        const long long copied = bytes_read_by([&] { saved = result ? save_result_file() : save_ending_file(); });
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        make_hard_link = real_link;
+        ASSERT_EQ(saved, S_OK);
+        EXPECT_EQ(copied, c.links ? 0 : (long long)(kept_copy_limit));
+        EXPECT_EQ(fs::file_size(real + ".bak"), c.links ? uintmax_t(gigabyte) : uintmax_t(kept_copy_limit));
+        EXPECT_EQ(first_bytes(real + ".bak", c.start.size()), c.start);
         EXPECT_LT(fs::file_size(real), 2000u);
+        EXPECT_TRUE(stray_files().empty());
         fs::remove(real + ".bak", e);
     }
 }

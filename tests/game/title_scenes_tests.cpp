@@ -270,7 +270,10 @@ TEST_F(TitleScenesTest, AStartEndingOnAMissingResourceExitsWithStatusOne) {
     }
 }
 
-// What saves cut short left beside the three files goes at start, before they are read.
+// What saves cut short left beside the three files goes at start, before they are read (a start a
+// minute and a half after they were left).
+static time_t ninety_seconds_on() { return std::time(nullptr) + 90; }
+
 TEST_F(TitleScenesTest, TheStartRemovesLeftoverTemporaryFiles) {
     set_records_folder((dir + "/").c_str());
     const std::string own = std::to_string(long(::getpid()));
@@ -283,7 +286,10 @@ TEST_F(TitleScenesTest, TheStartRemovesLeftoverTemporaryFiles) {
         std::fputs("half a save", f);
         std::fclose(f);
     }
+    time_t (*const clock)() = sweep_clock;
+    sweep_clock = ninety_seconds_on;
     load();
+    sweep_clock = clock;
     for (const std::string& name : leftovers) EXPECT_NE(access(name.c_str(), F_OK), 0) << name;
     EXPECT_EQ(access("result.txt", F_OK), 0);
     EXPECT_EQ(access("keyconfig.txt", F_OK), 0);

@@ -188,6 +188,11 @@ TEST_F(InputTest, NoControllerAttachedMeansKeyboardAlone) {
 
 class KeyConfigTest : public HeadlessTest {
 protected:
+    void TearDown() override {
+        read_file_bytes = ::read;
+        bytes_before_failure = -1;
+        HeadlessTest::TearDown();
+    }
     // One file per test: ctest runs the tests in parallel.
     std::string path = std::string(TEST_TMP_DIR) + "/keyconfig_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
@@ -271,7 +276,6 @@ TEST_F(KeyConfigTest, LaterWordsOverrideEarlierOnes) {
 // count (one cut by it could name another entry), the other entries keep the identity, and nothing past
 // the bound is read. The gigabytes are sparse: they cost no disk, and the word past them is not read.
 TEST_F(KeyConfigTest, AFileLargerThanTheBoundIsReadOnlyToIt) {
-    if (bytes_read_so_far() < 0) GTEST_SKIP() << "no /proc/self/io";
     const size_t bound = player_file_limit;
     struct Case {
         const char* name;
@@ -296,7 +300,7 @@ TEST_F(KeyConfigTest, AFileLargerThanTheBoundIsReadOnlyToIt) {
         ::close(fd);
         reset_key_mapping();
         const long long taken = bytes_read_by([&] { load_key_config_from(path.c_str()); });
-        EXPECT_LE(taken, (long long)(bound) + 1);
+        EXPECT_EQ(taken, (long long)(bound) + 1);  // the bound, and one byte to tell a larger file
         for (int i = 0; i < 16; ++i) {
             int expected = i;
             for (const auto& [entry, value] : c.changed)
@@ -347,4 +351,60 @@ TEST_F(KeyConfigTest, AFailedSaveIsReportedOnStandardError) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(::chdir(old_dir), 0);
     EXPECT_NE(said.find("keyconfig.txt could not be saved"), std::string::npos) << said;
+}
+
+// A read error at start: the words wholly read before it count, and the start's rewrite leaves the
+// file as it is, for a later start to read whole; the player's own map, begun in the key configuration,
+// replaces it. A file read whole is rewritten at start as ever.
+TEST_F(KeyConfigTest, AFileCutShortByAReadErrorIsNotReplacedAtStart) {
+    const std::string dir = std::string(TEST_TMP_DIR) + "/keyconfig_read_error";
+    ::mkdir(dir.c_str(), 0755);
+    path = dir + "/keyconfig.txt";
+    // Buttons 4 and 6 swapped, lines ending in LF alone, which a rewrite makes CR LF: "0406" at bytes
+    // 20..23, "0505" at 25..28, "0604" at 30..33.
+    std::string file;
+    for (int i = 0; i < 16; ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%02d%02d", i, i == 4 ? 6 : i == 6 ? 4 : i);
+        file += std::string(word) + (i < 15 ? "\n" : "");
+    }
+    struct Case {
+        const char* what;
+        long long failure_at;  // bytes read before the error; -1 none
+        int entry4, entry6;    // the map the start leaves
+    };
+    const Case cases[] = {
+        {"at the first read", 0, 4, 6},
+        {"in entry 5's word: entry 4 read, the rest not", 27, 6, 6},
+        {"no error", -1, 6, 4},
+    };
+    char old_dir[1024];
+    ASSERT_NE(::getcwd(old_dir, sizeof old_dir), nullptr);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(file);
+        reset_key_mapping();
+        bytes_before_failure = c.failure_at;
+        read_file_bytes = failing_read;
+        load_key_config();
+        read_file_bytes = ::read;
+        bytes_before_failure = -1;
+        save_key_config();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(joystick_button_map[i], i == 4 ? c.entry4 : i == 6 ? c.entry6 : i) << i;
+        const std::string on_disk = read_file();
+        if (c.failure_at < 0) {
+            EXPECT_EQ(on_disk.size(), 94u);
+            EXPECT_EQ(on_disk.substr(24, 16), "0406\r\n0505\r\n0604");
+        } else {
+            EXPECT_EQ(on_disk, file);
+        }
+        // The key configuration: the player's map from the identity on, saved at its end.
+        reset_key_mapping();
+        joystick_button_map[1] = 2;
+        joystick_button_map[2] = 1;
+        save_key_config();
+        EXPECT_EQ(read_file().substr(0, 22), "0000\r\n0102\r\n0201\r\n0303");
+    }
+    ASSERT_EQ(::chdir(old_dir), 0);
 }

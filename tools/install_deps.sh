@@ -55,7 +55,8 @@ install_missing() {
         $sudo apt-get update || cannot_install "$failed"
         updated=1
     fi
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing ||
+    # Through env: sudo clears the environment it is given, and debconf would then ask for a terminal.
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing ||
         cannot_install "$failed"
 }
 

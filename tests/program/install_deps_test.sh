@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The real programs the installer and make call, and nothing else.
 mkdir "$work/bin"
-for program in sh sed grep dirname cut make nproc; do
+for program in sh env sed grep dirname cut make nproc; do
     ln -s "$(command -v "$program")" "$work/bin/$program"
 done
 stub() {
@@ -25,13 +25,14 @@ case " $STUB_MISSING " in
 *" $p "*) echo "dpkg-query: no packages found matching $p" >&2; exit 1 ;;
 esac
 printf "install ok installed"'
-stub apt-get 'echo "apt-get $*" >>"$STUB_LOG"
+stub apt-get 'echo "apt-get $* (${DEBIAN_FRONTEND:-asks})" >>"$STUB_LOG"
 exit "$STUB_APT_STATUS"'
 refuses='echo "sudo $*" >>"$STUB_LOG"
 echo "alice is not in the sudoers file." >&2
 exit 1'
+# As sudo does, it gives the command an environment of its own.
 allows='echo "sudo $*" >>"$STUB_LOG"
-"$@"'
+exec env -i PATH="$PATH" STUB_LOG="$STUB_LOG" STUB_APT_STATUS="$STUB_APT_STATUS" "$@"'
 
 fail=0
 # run UID SUDO MISSING APT_STATUS COMMAND...: COMMAND with a clean environment, SUDO (none, refuses or
@@ -109,20 +110,20 @@ if [ "$status" -ne 0 ] || [ -n "$out" ] || [ -n "$calls" ]; then
     failed "nothing missing, no sudo: not a silent success"
 fi
 
-# A sudo that lets apt-get run installs the missing ones and nothing else.
+# A sudo that lets apt-get run installs the missing ones and nothing else, without questions.
 run 1000 allows "xdotool" 0 sh "$installer"
 expected="sudo apt-get update
-apt-get update
-sudo apt-get install -y --no-install-recommends xdotool
-apt-get install -y --no-install-recommends xdotool"
+apt-get update (asks)
+sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xdotool
+apt-get install -y --no-install-recommends xdotool (noninteractive)"
 if [ "$status" -ne 0 ] || [ "$calls" != "$expected" ]; then
     failed "a sudo that allows: not the calls expected"
 fi
 
 # Root calls apt-get itself; when apt-get fails, the message says what to run.
 run 0 none "xdotool" 0 sh "$installer"
-if [ "$status" -ne 0 ] || [ "$calls" != "apt-get update
-apt-get install -y --no-install-recommends xdotool" ]; then
+if [ "$status" -ne 0 ] || [ "$calls" != "apt-get update (asks)
+apt-get install -y --no-install-recommends xdotool (noninteractive)" ]; then
     failed "root: not the calls expected"
 fi
 run 0 none "xdotool" 100 sh "$installer"

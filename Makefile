@@ -5,6 +5,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
+# The makes that cmake --build starts run below this one, so each would print its "Entering
+# directory" and "Leaving directory" lines; they say nothing here. Their errors still show.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all deps build run test test-sanitize bench fuzz clean
 
 all: build

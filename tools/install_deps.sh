@@ -9,11 +9,29 @@ set -e
 list="$(dirname "$0")/debian_packages.txt"
 packages=$(sed -e 's/#.*//' "$list" | while read -r package programs; do echo "$package"; done)
 
+# Root installs them itself; anyone else through sudo, which Debian's minimal system does not have.
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""
 else
     sudo="sudo"
 fi
+
+# Says which packages are missing and what to do, last, so that it is what the user reads above
+# make's own error line; then fails.
+cannot_install() {
+    echo >&2
+    echo "$0: these Debian packages are missing:$missing" >&2
+    echo "$1" >&2
+    if [ -z "$sudo" ]; then
+        echo "Mend what apt-get says above, or install them yourself, then run make again:" >&2
+        echo "    apt-get install --no-install-recommends$missing" >&2
+    else
+        echo "Have them installed as root, then run make again as yourself; for example:" >&2
+        echo "    su -c 'apt-get install --no-install-recommends$missing'" >&2
+        echo "(su asks for root's password), or run the same make command as root." >&2
+    fi
+    exit 1
+}
 
 updated=""
 install_missing() {
@@ -24,12 +42,22 @@ install_missing() {
         fi
     done
     [ -z "$missing" ] && return 0
+    if [ -n "$sudo" ] && ! command -v sudo >/dev/null 2>&1; then
+        cannot_install "You are not root, and sudo is not installed to install them for you."
+    fi
     echo "Installing:$missing"
+    if [ -n "$sudo" ]; then
+        failed="Installing them through sudo failed: sudo's or apt-get's own message is above."
+    else
+        failed="apt-get could not install them: its own message is above."
+    fi
     if [ -z "$updated" ]; then
-        $sudo apt-get update
+        $sudo apt-get update || cannot_install "$failed"
         updated=1
     fi
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+    # Through env: sudo clears the environment it is given, and debconf would then ask for a terminal.
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing ||
+        cannot_install "$failed"
 }
 
 if [ "$1" = "fuzz" ]; then

@@ -168,7 +168,8 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // A deliberate change of a rule or a line changes these: a game whose value differs prints its row
     // with the new value, to paste here in the same commit, with the reason beside it. Each mode (and
     // in free play each role) plays seeds 1 to 8 (arcade deals the role, authority's is a villager).
-    // Last changed: one value per game in place of one per mode; the games are still those of the
+    // Last changed: the seer's and the hunter's night prompt shown again when the human backs out to
+    // its menus (FreePlay Seer 2, 4, 5, 7, 8 and Hunter 2, 5 to 8); the games are still those of the
     // dialogue rewrite and of いいえ answering no.
     struct Game {
         int mode, role;
@@ -204,13 +205,13 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         {FreePlay, Villager, 7, 0xda62a093c36419c2ull},
         {FreePlay, Villager, 8, 0x8f5042f0e1fdd88aull},
         {FreePlay, Seer, 1, 0x83510ce34c294846ull},
-        {FreePlay, Seer, 2, 0x5ee238e3269700eeull},
+        {FreePlay, Seer, 2, 0x1464b9bec4a79f42ull},
         {FreePlay, Seer, 3, 0x95cea99977e0971full},
-        {FreePlay, Seer, 4, 0x2be98bc1cb689ff1ull},
-        {FreePlay, Seer, 5, 0x4d41432c04436b1bull},
+        {FreePlay, Seer, 4, 0xaa363a352b47607eull},
+        {FreePlay, Seer, 5, 0xa4ecddc5b08af18cull},
         {FreePlay, Seer, 6, 0x7033b00487c0648aull},
-        {FreePlay, Seer, 7, 0x472fb64e268ef689ull},
-        {FreePlay, Seer, 8, 0xbf9fc61e662adb3dull},
+        {FreePlay, Seer, 7, 0x1ea970130b11343aull},
+        {FreePlay, Seer, 8, 0xc37db399d91bff5eull},
         {FreePlay, Medium, 1, 0x05c1593dac3d8bafull},
         {FreePlay, Medium, 2, 0x79006f6970748168ull},
         {FreePlay, Medium, 3, 0x21eefb3ec6b0e7bcull},
@@ -220,13 +221,13 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         {FreePlay, Medium, 7, 0x68072530557e6007ull},
         {FreePlay, Medium, 8, 0x492ac666b0b0b724ull},
         {FreePlay, Hunter, 1, 0xcf821fe19b0b3ca3ull},
-        {FreePlay, Hunter, 2, 0x7523f6caae66cab4ull},
+        {FreePlay, Hunter, 2, 0x46e2b4c4a7659ce6ull},
         {FreePlay, Hunter, 3, 0x5f1f67e6acae3ce0ull},
         {FreePlay, Hunter, 4, 0xbe065b91be7b8064ull},
-        {FreePlay, Hunter, 5, 0xa08c8dc63e1c6a7full},
-        {FreePlay, Hunter, 6, 0x5982b493ea10711dull},
-        {FreePlay, Hunter, 7, 0x3a2733c429cae40bull},
-        {FreePlay, Hunter, 8, 0x24963e089486184cull},
+        {FreePlay, Hunter, 5, 0x66662e001650a2ffull},
+        {FreePlay, Hunter, 6, 0x3bda88df85323c55ull},
+        {FreePlay, Hunter, 7, 0x4fbc9be940767d8dull},
+        {FreePlay, Hunter, 8, 0x3abce4d9f854fd7cull},
         {FreePlay, Werewolf, 1, 0x8959e9645283c360ull},
         {FreePlay, Werewolf, 2, 0xfef4573020b92075ull},
         {FreePlay, Werewolf, 3, 0xfd6feceae5c7cc80ull},

@@ -320,14 +320,14 @@ static void decide_player(const MessageWindow& w) {
 // The menu the focus is back on stands again as it did before the step backed out of: with the system
 // message that stood beside it (the night's prompt, say), and a character list still open (the focus
 // back on it, or on the verdict menu it led to) with its data page. The command menu cannot be backed
-// out of: it comes back at the same line, with its prompt.
+// out of: Cancel on it leaves it at the same line, without the messages and the data page beside it.
 static void back_out(int slot, int kind) {
     const int cursor = message_windows[slot].cursor, action = message_windows[slot].action;
     close_focused_window();
     close_windows_of_role(SystemMessageWindow, 0);
     close_windows_of_role(CharacterDataWindow, 0);
     if (kind == YesNo) decline_player_action(slot);  // the slot is free now, but it still holds the action
-    const int back = kind == CommandMenu ? slot : find_focused_window();
+    const int back = kind == CommandMenu ? -1 : find_focused_window();
     if (back >= 0 && message_windows[back].role == MenuWindow) {
         const SystemMessageCall p = message_windows[back].prompt;
         if (p.id >= 0) open_system_message(p.id, p.speaker, p.target, p.target2, p.action);

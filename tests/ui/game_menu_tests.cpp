@@ -1003,7 +1003,7 @@ TEST_F(GameMenuTest, CancelStepsBackToTheMenuThatOpenedTheFocusedOne) {
     }
 }
 
-TEST_F(GameMenuTest, TheCommandMenuCannotBeCancelledItComesBackAtTheSameLineWithItsPrompt) {
+TEST_F(GameMenuTest, TheCommandMenuCannotBeCancelledItComesBackAtTheSameLine) {
     game_phase = Night;
     players[0].role = Seer;
     human_pending = 1;
@@ -1012,8 +1012,7 @@ TEST_F(GameMenuTest, TheCommandMenuCannotBeCancelledItComesBackAtTheSameLineWith
     open_menu(CommandMenu, 1, 2, ActionNightDivinePrompt);  // slot 2
     open_page(CharacterDataWindow, 4, 0);                // slot 3
     press(Cancel);
-    EXPECT_EQ(windows(), (std::vector<std::string>{"talk", msg_text(6, 0),
-                                                   menu_text(CommandMenu, ActionNightDivinePrompt, 2, true)}));
+    EXPECT_EQ(windows(), (std::vector<std::string>{"talk", menu_text(CommandMenu, ActionNightDivinePrompt, 2, true)}));
     const MessageWindow& menu = message_windows[menu_slot(CommandMenu)];
     EXPECT_EQ(menu.previous_focus, 0);  // the chain leads back to the talk line as before
     EXPECT_EQ(classes(menu_slot(CommandMenu), 5), (std::vector<int>{D, D, N, D, D}));
@@ -1199,7 +1198,7 @@ TEST_F(GameMenuTest, BackingOutOfAQuestionLeavesTheWindowsThatStoodBeforeIt) {
 
 // The seer's and the hunter's nights, walked down by the keys from the prompt the night opens to the
 // question and backed out of again step by step: each Cancel leaves the screen that stood before the
-// step it undoes, the night's prompt with it, and Cancel on the command menu leaves it as it is.
+// step it undoes, the night's prompt with it; Cancel on the command menu then leaves the menu alone.
 TEST_F(GameMenuTest, TheNightsPromptStandsBesideEveryMenuBackedOutTo) {
     struct Case {
         const char* what;
@@ -1223,12 +1222,14 @@ TEST_F(GameMenuTest, TheNightsPromptStandsBesideEveryMenuBackedOutTo) {
             press(Decide);
         }
         ASSERT_EQ(message_windows[find_focused_window()].kind, YesNo);
-        for (const char* step : {"the yes/no", "the list", "the target menu", "the command menu"}) {
+        for (const char* step : {"the yes/no", "the list", "the target menu"}) {
             SCOPED_TRACE(step);
             press(Cancel);
             EXPECT_EQ(screen(), shown.back());
-            if (shown.size() > 1) shown.pop_back();
+            shown.pop_back();
         }
+        press(Cancel);
+        EXPECT_EQ(windows(), (std::vector<std::string>{menu_text(CommandMenu, c.action, 2, true)}));
         EXPECT_EQ(sounds(CancelSound), 4);
         EXPECT_EQ(human_pending, 1);
         EXPECT_EQ(queued(), 0);

@@ -316,19 +316,23 @@ static void decide_player(const MessageWindow& w) {
 }
 
 // Backing out of the focused menu: it closes with the messages and the data page beside it, and the
-// focus goes back along the chain to the menu that opened it. A yes/no backed out of is answered no. A
-// character list still open (the focus back on it, or on the verdict menu it led to) shows its data page
-// again, as it did before the step backed out of.
+// focus goes back along the chain to the menu that opened it. A yes/no backed out of is answered no.
+// The menu the focus is back on stands again as it did before the step backed out of: with the system
+// message that stood beside it (the night's prompt, say), and a character list still open (the focus
+// back on it, or on the verdict menu it led to) with its data page. The command menu cannot be backed
+// out of: Cancel on it leaves it at the same line, without the messages and the data page beside it.
 static void back_out(int slot, int kind) {
+    const int cursor = message_windows[slot].cursor, action = message_windows[slot].action;
     close_focused_window();
     close_windows_of_role(SystemMessageWindow, 0);
     close_windows_of_role(CharacterDataWindow, 0);
-    if (kind == YesNo) {
-        decline_player_action(slot);  // the slot is free now, but it still holds the action
-    } else if (kind == CommandMenu) {
-        const MessageWindow& w = message_windows[slot];
-        open_menu(CommandMenu, 1, w.cursor, w.action);
+    if (kind == YesNo) decline_player_action(slot);  // the slot is free now, but it still holds the action
+    const int back = kind == CommandMenu ? -1 : find_focused_window();
+    if (back >= 0 && message_windows[back].role == MenuWindow) {
+        const SystemMessageCall p = message_windows[back].prompt;
+        if (p.id >= 0) open_system_message(p.id, p.speaker, p.target, p.target2, p.action);
     }
+    if (kind == CommandMenu) open_menu(CommandMenu, 1, cursor, action);
     const int list = menu_cursor(CharacterList);
     if (list >= 0) open_page(CharacterDataWindow, list, data_page);
 }

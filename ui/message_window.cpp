@@ -14,6 +14,13 @@ MessageWindow message_windows[window_count];
 
 static bool valid_slot(int slot) { return slot >= 0 && slot < window_count; }
 
+static int lowest_of_role(int role) {
+    for (int slot = 0; slot < window_count; ++slot) {
+        if (message_windows[slot].in_use && message_windows[slot].role == role) return slot;
+    }
+    return -1;
+}
+
 void copy_window_line(char* cell, const char* text) {
     const size_t n = sjis_clip_length(text, window_line_size - 1);
     std::memmove(cell, text, n);
@@ -83,6 +90,12 @@ void open_message_window(int role, int subject, int kind, int glyph_size, int gl
     w.previous_focus = -1;
     w.action = action;
     w.subject = subject;
+    w.prompt = {-1, no_speaker, -1, -1, 0};
+    if (role == SystemMessageWindow) w.prompt = {subject, speaker, target, target2, action};
+    if (role == MenuWindow) {
+        const int shown = lowest_of_role(SystemMessageWindow);
+        if (shown >= 0) w.prompt = message_windows[shown].prompt;
+    }
     w.fade = fade;
     w.alpha = fade == 1 ? 0 : window_alpha_open;
     w.alpha_target = window_alpha_open;
@@ -137,13 +150,6 @@ int find_focused_window() {
 #pragma GCC unroll 16
     for (int slot = 0; slot < window_count; ++slot) {
         if (message_windows[slot].in_use && message_windows[slot].has_focus) return slot;
-    }
-    return -1;
-}
-
-static int lowest_of_role(int role) {
-    for (int slot = 0; slot < window_count; ++slot) {
-        if (message_windows[slot].in_use && message_windows[slot].role == role) return slot;
     }
     return -1;
 }

@@ -26,6 +26,11 @@ constexpr int window_line_size = 64;  // 63 bytes of text and the terminator
 constexpr int window_class_count = 16;
 constexpr int window_alpha_open = 223;
 
+// A system message as it was opened, enough to open it again; id -1 none.
+struct SystemMessageCall {
+    int32_t id, speaker, target, target2, action;
+};
+
 struct MessageWindow {
     int32_t in_use;
     float pos[3];
@@ -53,6 +58,9 @@ struct MessageWindow {
     int32_t action;  // ConfirmAction carried to the human's commands
     int32_t line_colour_class[window_class_count];
     int32_t subject;
+    // A system message: how it was opened. A menu: the system message that stood beside it when it
+    // opened, to show again when the focus comes back to it.
+    SystemMessageCall prompt;
     int32_t fade;  // 1 fading in, -1 fading out (freed when it ends), 0 steady
     int32_t alpha_target;
     FrameCounter open_guard;      // holds the confirm key just after opening

@@ -169,7 +169,9 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // with the new value, to paste here in the same commit, with the reason beside it. Each mode (and
     // in free play each role) plays seeds 1 to 8 (arcade deals the role, authority's is a villager).
     // Last changed: the games that show one of the dialogue lines rewritten in their speakers' voices
-    // (the vote opinion with no living seer-black player, the call to pull together, and others).
+    // (the vote opinion with no living seer-black player, the call to pull together, and others), and
+    // the seer's and the hunter's night prompt shown again when the human backs out to its menus
+    // (FreePlay Seer 2, 4, 5, 7, 8 and Hunter 2, 5 to 8).
     struct Game {
         int mode, role;
         uint32_t seed;
@@ -204,13 +206,13 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         {FreePlay, Villager, 7, 0xda62a093c36419c2ull},
         {FreePlay, Villager, 8, 0x2f07fc817677ecd9ull},
         {FreePlay, Seer, 1, 0x2e7df782681bb7d0ull},
-        {FreePlay, Seer, 2, 0x75629b4685ed9a49ull},
+        {FreePlay, Seer, 2, 0xd28686949f07955dull},
         {FreePlay, Seer, 3, 0x9d22e0799aba81a5ull},
-        {FreePlay, Seer, 4, 0x7c4e773c4f933614ull},
-        {FreePlay, Seer, 5, 0x318e99f3e8fe3d5full},
+        {FreePlay, Seer, 4, 0xb5e262d9c893742full},
+        {FreePlay, Seer, 5, 0xb445f1c483d20158ull},
         {FreePlay, Seer, 6, 0xd38e9d5f2feb96afull},
-        {FreePlay, Seer, 7, 0x9c202f23220229eeull},
-        {FreePlay, Seer, 8, 0x79011031f573596dull},
+        {FreePlay, Seer, 7, 0x51fbe2bbc39c65e5ull},
+        {FreePlay, Seer, 8, 0x2cd590b5ca64c652ull},
         {FreePlay, Medium, 1, 0x00d49c3c2ff7a8e0ull},
         {FreePlay, Medium, 2, 0xfc81199ccaccf919ull},
         {FreePlay, Medium, 3, 0x1f5af768d951ad10ull},
@@ -220,13 +222,13 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         {FreePlay, Medium, 7, 0x02def77d86de1602ull},
         {FreePlay, Medium, 8, 0x47efffeb307fb069ull},
         {FreePlay, Hunter, 1, 0xb3aa33e63aa38d1full},
-        {FreePlay, Hunter, 2, 0xe3189ea82062e248ull},
+        {FreePlay, Hunter, 2, 0x373be4d8b686e7b6ull},
         {FreePlay, Hunter, 3, 0x3e35805f2592b0beull},
         {FreePlay, Hunter, 4, 0x0f9ee7dcc34d1e0aull},
-        {FreePlay, Hunter, 5, 0x19e5cb4e5f7f484bull},
-        {FreePlay, Hunter, 6, 0xfedc70325f2c2370ull},
-        {FreePlay, Hunter, 7, 0xe4c5d210834acf94ull},
-        {FreePlay, Hunter, 8, 0xa029b7e2c59d8daaull},
+        {FreePlay, Hunter, 5, 0x49436e82e8d8999bull},
+        {FreePlay, Hunter, 6, 0xb91981b6eb5e6d9cull},
+        {FreePlay, Hunter, 7, 0xa74b12eb17e16096ull},
+        {FreePlay, Hunter, 8, 0xc3bb996a6065c4e6ull},
         {FreePlay, Werewolf, 1, 0x8959e9645283c360ull},
         {FreePlay, Werewolf, 2, 0x2cd663dba38bdf71ull},
         {FreePlay, Werewolf, 3, 0xfd6feceae5c7cc80ull},

@@ -41,6 +41,17 @@ struct Open {
 Open menu_open(int kind, int cursor, int action) { return {MenuWindow, kind, cursor, action}; }
 Open msg_open(int id, int action = 0) { return {SystemMessageWindow, id, 0, action}; }
 
+// A question of the game in the state it is asked in, and what answering it no leaves.
+struct Question {
+    const char* what;
+    int phase, theme, day, role, claimed;
+    std::vector<Open> before;         // the last menu has the focus; Decide on it asks the question,
+    bool asked_by_decide;             // unless the question is itself the last window here
+    std::vector<std::string> after;   // every open window after the no, in slot order
+    std::vector<int> queue;           // the lines said (line id, tag), by the werewolf partner 5
+    int partner_strategy;             // -1: left as it was
+};
+
 }  // namespace
 
 class GameMenuTest : public UiTest {
@@ -155,6 +166,38 @@ protected:
             }
         }
         return out;
+    }
+
+    // Everything each open window shows and how it stands in the focus chain, slot by slot: what it
+    // is, its action and cursor, the focus and the slot it hands it back to, hidden or not, the classes
+    // of its lines and its text.
+    static std::vector<std::string> screen() {
+        std::vector<std::string> out;
+        for (int slot = 0; slot < window_count; ++slot) {
+            const MessageWindow& w = message_windows[slot];
+            if (!w.in_use) continue;
+            std::ostringstream s;
+            s << slot << ": role " << w.role << " kind " << w.kind << " subject " << w.subject << " action "
+              << w.action << " cursor " << w.cursor << (w.has_focus ? " focus" : "") << " back to "
+              << w.previous_focus << (w.hidden ? " hidden" : "") << " classes";
+            for (int c : w.line_colour_class) s << ' ' << c;
+            for (const auto& line : w.text)
+                if (line[0] != '\0') s << " | " << utf8(line);
+            out.push_back(s.str());
+        }
+        return out;
+    }
+
+    static constexpr int unset_strategy = 99;
+
+    // The state the question is asked in, the talk line behind, and the windows before it.
+    void set_up_question(const Question& c) {
+        restart();
+        game_srand(20261216);
+        human_turn(c.phase, c.theme, c.day, c.role, c.claimed);
+        players[5].strategy = unset_strategy;
+        open_talk(20, 3);
+        open(c.before);
     }
 
     static int queued() {
@@ -924,9 +967,9 @@ TEST_F(GameMenuTest, CancelStepsBackToTheMenuThatOpenedTheFocusedOne) {
          {"talk", menu_text(CommandMenu, 0, 4, true)}},
         {"target menu", {menu_open(CommandMenu, 2, 30), menu_open(TargetMenu, 0, 30)},
          {"talk", menu_text(CommandMenu, 30, 2, true)}},
-        {"character list, its data page with it",
+        {"character list, its data page with it, the night's prompt staying",
          {msg_open(6), menu_open(CommandMenu, 2, 32), menu_open(TargetMenu, 1, 8), menu_open(CharacterList, 5, 10)},
-         {"talk", menu_text(CommandMenu, 32, 2), menu_text(TargetMenu, 8, 1, true)}},
+         {"talk", msg_text(6, 0), menu_text(CommandMenu, 32, 2), menu_text(TargetMenu, 8, 1, true)}},
         {"verdict menu: back on the list, its data page again",
          {menu_open(CommandMenu, 1, 0), menu_open(AbilityMenu, 0, 0), menu_open(CharacterList, 5, 6),
           menu_open(VerdictMenu, 1, 6)},
@@ -950,7 +993,9 @@ TEST_F(GameMenuTest, CancelStepsBackToTheMenuThatOpenedTheFocusedOne) {
         open(c.before);
         press(Cancel);
         EXPECT_EQ(windows(), c.after);
-        EXPECT_EQ(message_windows[find_window(TalkWindow, 0)].hidden, 0);  // shown again with the messages gone
+        // The talk line shows again with the messages gone, and stays behind a prompt shown again.
+        const bool prompt = find_window(SystemMessageWindow, 0) >= 0;
+        EXPECT_EQ(message_windows[find_window(TalkWindow, 0)].hidden, prompt ? 1 : 0);
         EXPECT_EQ(sounds(CancelSound), 1);
         EXPECT_EQ(sounds(DecideSound), 0);
         EXPECT_EQ(queued(), 0);
@@ -992,23 +1037,13 @@ TEST_F(GameMenuTest, CancelOnAYesNoIsItsNo) {
     EXPECT_EQ(sounds(CancelSound), 1);
 }
 
-// いいえ chosen with Decide is the same answer as Cancel on the question: for every question of the game,
-// reached by the keys, both leave the windows, the focus, the village and the generator byte for byte
-// alike; the question and its message are gone, the focus is back on the menu that asked it (its data
-// page beside a character list), and only the partner's answers say anything.
-TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
-    struct Case {
-        const char* what;
-        int phase, theme, day, role, claimed;
-        std::vector<Open> before;         // the last menu has the focus; Decide on it asks the question,
-        bool asked_by_decide;             // unless the question is itself the last window here
-        std::vector<std::string> after;   // every open window after the no, in slot order
-        std::vector<int> queue;           // the lines said (line id, tag), by the werewolf partner 5
-        int partner_strategy;             // -1: left as it was
-    };
+namespace {
+
+// Every question of the game (the yes/no's action leads its name), reached as the keys reach it.
+std::vector<Question> every_question() {
     const int Day = Daytime, Night_ = Night, none = -1;
     const int Rep = ThemeReports, Dis = ThemeDiscussion, Vote = ThemeVote, Wolf = ThemeWolfNightTalk;
-    const Case cases[] = {
+    return {
         {"3: quit the game", Day, Dis, 1, Villager, none,
          {menu_open(CommandMenu, 4, 0), menu_open(SystemMenu, 2, 0)}, true,
          {"talk", menu_text(CommandMenu, 0, 4), menu_text(SystemMenu, 0, 2, true)}, {}, -1},
@@ -1032,13 +1067,13 @@ TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
         {"10: divine", Night_, Wolf, 2, Seer, none,
          {msg_open(6), menu_open(CommandMenu, 2, 32), menu_open(TargetMenu, 1, 8), menu_open(CharacterList, 4, 10)},
          true,
-         {"talk", data_text(4), menu_text(CommandMenu, 32, 2), menu_text(TargetMenu, 8, 1),
-          menu_text(CharacterList, 10, 4, true)}, {}, -1},
+         {"talk", msg_text(6, 0), menu_text(CommandMenu, 32, 2), menu_text(TargetMenu, 8, 1),
+          menu_text(CharacterList, 10, 4, true), data_text(4)}, {}, -1},
         {"11: guard", Night_, Wolf, 2, Hunter, none,
          {msg_open(21), menu_open(CommandMenu, 2, 33), menu_open(TargetMenu, 2, 8), menu_open(CharacterList, 4, 11)},
          true,
-         {"talk", data_text(4), menu_text(CommandMenu, 33, 2), menu_text(TargetMenu, 8, 2),
-          menu_text(CharacterList, 11, 4, true)}, {}, -1},
+         {"talk", msg_text(21, 0), menu_text(CommandMenu, 33, 2), menu_text(TargetMenu, 8, 2),
+          menu_text(CharacterList, 11, 4, true), data_text(4)}, {}, -1},
         {"12: the attack", Night_, Wolf, 2, Werewolf, none,
          {menu_open(CommandMenu, 2, 0), menu_open(TargetMenu, 3, 8), menu_open(CharacterList, 4, 12)}, true,
          {"talk", menu_text(CommandMenu, 0, 2), menu_text(TargetMenu, 8, 3), menu_text(CharacterList, 12, 4, true),
@@ -1087,7 +1122,16 @@ TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
         {"31: the partner chooses tonight's victim", Night_, Wolf, 1, Werewolf, none, {menu_open(YesNo, 0, 31)},
          false, {}, {233, TagNightMenu}, -1},
     };
-    constexpr int unset_strategy = 99;
+}
+
+}  // namespace
+
+// いいえ chosen with Decide is the same answer as Cancel on the question: for every question of the game,
+// reached by the keys, both leave the windows, the focus, the village and the generator byte for byte
+// alike; the question and its message are gone, the focus is back on the menu that asked it (its data
+// page beside a character list, the night's prompt beside the seer's and the hunter's), and only the
+// partner's answers say anything.
+TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
     struct State {
         std::vector<unsigned char> bytes;
         void add(const void* p, size_t n) {
@@ -1096,13 +1140,8 @@ TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
         }
     };
     // The question on screen with the cursor on いいえ, then the key; what it leaves.
-    auto answer_no = [&](const Case& c, int32_t key) {
-        restart();
-        game_srand(20261216);
-        human_turn(c.phase, c.theme, c.day, c.role, c.claimed);
-        players[5].strategy = unset_strategy;
-        open_talk(20, 3);
-        open(c.before);
+    auto answer_no = [&](const Question& c, int32_t key) {
+        set_up_question(c);
         if (c.asked_by_decide) press(Decide);
         EXPECT_EQ(message_windows[find_focused_window()].kind, YesNo);
         press(Down);
@@ -1118,7 +1157,7 @@ TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
             s.add(&v, sizeof v);
         return s;
     };
-    for (const Case& c : cases) {
+    for (const Question& c : every_question()) {
         SCOPED_TRACE(c.what);
         const State by_cancel = answer_no(c, Cancel);
         const State by_decide = answer_no(c, Decide);
@@ -1136,6 +1175,64 @@ TEST_F(GameMenuTest, NoByDecideAnswersAsCancelDoesOnEveryQuestion) {
         EXPECT_EQ(players[5].strategy, c.partner_strategy < 0 ? unset_strategy : c.partner_strategy);
         EXPECT_EQ(human_pending, c.queue.empty() ? 1 : 0);
         EXPECT_EQ(current_scene, Game);
+    }
+}
+
+// Backing out of a question, by Cancel or by いいえ, leaves the screen as it stood before the step that
+// asked it: the same windows in the same slots, with the same pages and texts, the focus where it was,
+// and the night's prompt back beside the seer's and the hunter's list.
+TEST_F(GameMenuTest, BackingOutOfAQuestionLeavesTheWindowsThatStoodBeforeIt) {
+    for (const Question& c : every_question()) {
+        if (!c.asked_by_decide) continue;  // the partner's proposals: a no ends the turn
+        for (int32_t key : {Cancel, Decide}) {
+            SCOPED_TRACE(std::string(c.what) + (key == Cancel ? ", by Cancel" : ", by いいえ"));
+            set_up_question(c);
+            const std::vector<std::string> before = screen();
+            press(Decide);
+            press(Down);
+            press(key);
+            EXPECT_EQ(screen(), before);
+        }
+    }
+}
+
+// The seer's and the hunter's nights, walked down by the keys from the prompt the night opens to the
+// question and backed out of again step by step: each Cancel leaves the screen that stood before the
+// step it undoes, the night's prompt with it; Cancel on the command menu then leaves the menu alone.
+TEST_F(GameMenuTest, TheNightsPromptStandsBesideEveryMenuBackedOutTo) {
+    struct Case {
+        const char* what;
+        int role, message, action, target_line;
+    };
+    const Case cases[] = {
+        {"seer", Seer, MessageSeerNight, ActionNightDivinePrompt, 1},
+        {"hunter", Hunter, MessageHunterNight, ActionNightGuardPrompt, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        human_turn(Night, ThemeWolfNightTalk, 2, c.role, -1);
+        open_system(c.message);
+        open_menu(CommandMenu, 1, 0, c.action);
+        // The lines to step down on the command menu (指定), the target menu and the list.
+        std::vector<std::vector<std::string>> shown;
+        for (int downs : {2, c.target_line, 4}) {
+            for (int i = 0; i < downs; ++i) press(Down);
+            shown.push_back(screen());
+            press(Decide);
+        }
+        ASSERT_EQ(message_windows[find_focused_window()].kind, YesNo);
+        for (const char* step : {"the yes/no", "the list", "the target menu"}) {
+            SCOPED_TRACE(step);
+            press(Cancel);
+            EXPECT_EQ(screen(), shown.back());
+            shown.pop_back();
+        }
+        press(Cancel);
+        EXPECT_EQ(windows(), (std::vector<std::string>{menu_text(CommandMenu, c.action, 2, true)}));
+        EXPECT_EQ(sounds(CancelSound), 4);
+        EXPECT_EQ(human_pending, 1);
+        EXPECT_EQ(queued(), 0);
     }
 }
 

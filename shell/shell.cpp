@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "game/debug_overlay.hpp"
-#include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
@@ -11,6 +9,8 @@
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
 #include "platform/status.hpp"
+#include "scenes/debug_overlay.hpp"
+#include "scenes/scenes.hpp"
 #include "ui/quit_question.hpp"
 #include "ui/stage.hpp"
 

@@ -3,7 +3,6 @@
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
-#include "game/human_commands.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
@@ -11,6 +10,7 @@
 #include "platform/app.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
+#include "scenes/human_commands.hpp"
 #include "ui/message_window.hpp"
 
 // Where each in-game menu stands and how big it is; the character list's height follows its lines.

@@ -8,8 +8,8 @@
 #include "game/ai/claims.hpp"
 #include "game/ai/come_out.hpp"
 #include "game/ai/night_choices.hpp"
-#include "game/human_commands.hpp"
-#include "game/scenes.hpp"
+#include "scenes/human_commands.hpp"
+#include "scenes/scenes.hpp"
 #include "tests/game/village_fixture.hpp"
 #include "ui/message_window.hpp"
 

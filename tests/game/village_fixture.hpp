@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/ai/come_out.hpp"
-#include "game/game_scene.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
+#include "scenes/game_scene.hpp"
 #include "tests/game/whole_game.hpp"
 
 struct QueuedLine {

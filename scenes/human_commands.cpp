@@ -1,4 +1,4 @@
-#include "game/human_commands.hpp"
+#include "scenes/human_commands.hpp"
 
 #include "data/text_ids.hpp"
 #include "game/ai/claims.hpp"
@@ -6,11 +6,11 @@
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
-#include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
 #include "game/village_clock.hpp"
 #include "platform/app.hpp"
+#include "scenes/scenes.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 

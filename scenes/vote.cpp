@@ -1,14 +1,14 @@
-#include "game/vote.hpp"
+#include "scenes/vote.hpp"
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/ai/come_out.hpp"
 #include "game/ai/vote_choice.hpp"
-#include "game/human_commands.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
 #include "game/village_clock.hpp"
+#include "scenes/human_commands.hpp"
 
 static int vote_weight(int voter) { return voter == human_slot && game_mode == Authority ? 50 : 1; }
 

@@ -1,12 +1,12 @@
-#include "game/werewolf_talk.hpp"
+#include "scenes/werewolf_talk.hpp"
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/ai/night_choices.hpp"
-#include "game/human_commands.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/village_clock.hpp"
+#include "scenes/human_commands.hpp"
 #include "ui/message_window.hpp"
 
 void theme_wolf_strategy() {

@@ -1,7 +1,6 @@
-#include "game/scenes.hpp"
+#include "scenes/scenes.hpp"
 
 #include "data/confirm_actions.hpp"
-#include "game/debug_overlay.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/village_clock.hpp"
@@ -11,6 +10,7 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
+#include "scenes/debug_overlay.hpp"
 #include "ui/message_window.hpp"
 #include "ui/records_window.hpp"
 #include "ui/stage.hpp"

@@ -1,4 +1,4 @@
-#include "game/themes.hpp"
+#include "scenes/themes.hpp"
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
@@ -7,15 +7,15 @@
 #include "game/ai/come_out.hpp"
 #include "game/ai/planning.hpp"
 #include "game/ai/reactions.hpp"
-#include "game/human_commands.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
 #include "game/village_clock.hpp"
-#include "game/vote.hpp"
-#include "game/werewolf_talk.hpp"
 #include "platform/sound.hpp"
+#include "scenes/human_commands.hpp"
+#include "scenes/vote.hpp"
+#include "scenes/werewolf_talk.hpp"
 #include "ui/message_window.hpp"
 
 void advance_theme() {

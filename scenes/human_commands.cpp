@@ -1,5 +1,6 @@
 #include "scenes/human_commands.hpp"
 
+#include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/ai/claims.hpp"
 #include "game/ai/night_choices.hpp"
@@ -10,7 +11,7 @@
 #include "game/turns.hpp"
 #include "game/village_clock.hpp"
 #include "platform/app.hpp"
-#include "scenes/scenes.hpp"
+#include "ui/menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 
@@ -19,12 +20,6 @@ constexpr int message_vote_set = 24;
 constexpr int message_divination_result = 8;
 constexpr int message_guard_set = 23;
 constexpr int message_reading_result = 10;
-constexpr int message_game_starts = 38;
-
-static int action_of(int slot) {
-    if (slot < 0 || slot >= window_count) return ActionNone;
-    return message_windows[slot].action;
-}
 
 // The choices still open on screen when the question is answered.
 static int chosen_player() {
@@ -144,181 +139,165 @@ static void answer_partner(int action, bool yes) {
     end_turn();
 }
 
-// The Title scene's mode start: the countdown there takes the game to the mode chosen.
-static void start_mode(int mode, bool announce) {
-    close_all_windows();
-    if (announce) open_system_message(message_game_starts, no_speaker, -1, -1, ActionNone);
-    counter_reset(start_countdown);
-    counter_start(start_countdown, 0);
-    game_mode = mode;
+// --- The Game scene's answers, by the question the human answers ---
+
+static void quit_game(int) { set_scene(Exit); }
+
+static void state_seer_result(int) {
+    seer_statement(human_slot, chosen_player());
+    end_turn();
 }
 
-void confirm_player_action(int slot) {
-    const int h = human_slot, p = players[h].partner;
-    const int a = action_of(slot);
-    switch (a) {
-    case ActionQuitGame: set_scene(Exit); return;
-    case ActionSeerStatement:
-        seer_statement(h, chosen_player());
-        end_turn();
-        return;
-    case ActionMediumStatement:
-        medium_statement(h, chosen_player());
-        end_turn();
-        return;
-    case ActionSetVote: {
-        const int t = chosen_player();
-        players[h].vote = t;
-        show_result(message_vote_set, t, -1, ActionSetVote);
-        return;
-    }
-    case ActionDivine: {
-        const int t = chosen_player(), n = night_index();
-        if (t < 0 || n < 0) return;
-        players[h].last_night_target[n] = t;
-        if (players[t].role == Werewolf) {
-            players[h].verdicts[t] = VerdictWerewolf;
-            game_stats[h].counters[StatWerewolvesDivined] += 1;
-        } else {
-            players[h].verdicts[t] = VerdictHuman;
-        }
-        divination_targets[n] = t;
-        show_result(message_divination_result, t, players[h].verdicts[t], ActionDivine);
-        return;
-    }
-    case ActionGuard: {
-        const int t = chosen_player(), n = night_index();
-        if (t < 0 || n < 0) return;
-        players[h].last_night_target[n] = t;
-        guard_targets[n] = t;
-        show_result(message_guard_set, t, -1, ActionGuard);
-        return;
-    }
-    case ActionAttackTarget: {
-        const int t = chosen_player(), n = night_index();
-        if (n >= 0) attack_targets[n] = t;
-        say(h, LineHumanNamesVictim, 0, 0);
-        if (player_is_alive(p)) say(p, 235, 0, 0);
-        end_turn();
-        return;
-    }
-    case ActionAnswerHide:
-    case ActionAnswerCounterClaim:
-    case ActionAnswerFakeClaim:
-    case ActionAnswerCounterHide:
-    case ActionAnswerEither:
-    case ActionAnswerCounterEither: answer_partner(a, true); return;
-    case ActionSmallTalk:
-        set_topic_for_all_living(IntentSmallTalk);
-        players[h].small_talk_done = 1;
-        say_tagged(h, 48, TagSmallTalk, 0, 0);
-        end_turn();
-        return;
-    case ActionAttackTopic:
-        set_topic_for_all_living(IntentAttackTopic);
-        say_tagged(h, 69, TagAttackTopic, 0, 0);
-        end_turn();
-        return;
-    case ActionAttackPlanning:
-        say_tagged(h, LineAttackPlanBase, TagAttackPlanning, 0, 0);
-        end_turn();
-        return;
-    case ActionClaimBreakdown:
-        set_topic_for_all_living(IntentClaimBreakdown);
-        say_tagged(h, 97, TagClaimBreakdown, 0, 0);
-        end_turn();
-        return;
-    case ActionVoteTopic:
-        set_topic_for_all_living(IntentVoteTopic);
-        say_tagged(h, 155, TagVoteTopic, 0, 0);
-        end_turn();
-        return;
-    case ActionVouch:
-    case ActionAccuse:
-        vouch_or_accuse(h, chosen_player(), a == ActionVouch);
-        end_turn();
-        return;
-    case ActionTrialVote:
-    case ActionVoteNow:
-        players[h].vote = chosen_player();
-        set_topic_for_all_living(IntentTrialVoteCall);
-        set_topic_for_all_living(IntentVoteTopic);
-        if (a == ActionTrialVote) say_tagged(h, 184, TagTrialVoteCall, 0, 0);
-        end_turn();
-        if (a == ActionVoteNow) queue_vote_lines(TagTrialVoteResult);
-        return;
-    case ActionPartnerChoosesAttack: {
-        const int n = night_index();
-        if (n >= 0 && is_player_slot(p)) attack_targets[n] = choose_attack_target(p);
-        if (is_player_slot(p)) say(p, 234, 0, 0);
-        end_turn();
-        return;
-    }
-    case ActionStartArcade: start_mode(Arcade, true); return;
-    case ActionStartFreePlay: {
-        const int role = menu_cursor(RoleMenu);  // read before the windows close
-        start_mode(FreePlay, true);
-        chosen_role = role;
-        return;
-    }
-    case ActionStartAuthority: start_mode(Authority, true); return;
-    case ActionModeBackToTitle: start_mode(ModeBackToTitle, false); return;
-    case ActionModeQuit: start_mode(ModeQuit, false); return;
-    default: return;
-    }
+static void state_medium_result(int) {
+    medium_statement(human_slot, chosen_player());
+    end_turn();
 }
 
-// No on the Title scene: back to the menu under the question, with its help text.
-static void title_help() {
-    close_focused_window();
-    close_windows_of_role(SystemMessageWindow, 0);
-    close_windows_of_role(CharacterDataWindow, 0);
-    if (find_window(MenuWindow, RoleMenu) >= 0) {
-        open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionNone);
+static void set_vote(int) {
+    const int t = chosen_player();
+    players[human_slot].vote = t;
+    show_result(message_vote_set, t, -1, ActionSetVote);
+}
+
+static void divine(int) {
+    const int h = human_slot, t = chosen_player(), n = night_index();
+    if (t < 0 || n < 0) return;
+    players[h].last_night_target[n] = t;
+    if (players[t].role == Werewolf) {
+        players[h].verdicts[t] = VerdictWerewolf;
+        game_stats[h].counters[StatWerewolvesDivined] += 1;
     } else {
-        const int mode = menu_cursor(ModeMenu);
-        open_system_message(MessageModeHelp + (mode >= 0 ? mode : 0), no_speaker, -1, -1, ActionNone);
+        players[h].verdicts[t] = VerdictHuman;
     }
+    divination_targets[n] = t;
+    show_result(message_divination_result, t, players[h].verdicts[t], ActionDivine);
 }
 
-void decline_player_action(int slot) {
-    if (current_scene == Title) {
-        title_help();
-        return;
-    }
-    const int a = action_of(slot);
-    if (a >= ActionAnswerHide && a <= ActionAnswerCounterEither) {
-        answer_partner(a, false);
-    } else if (a == ActionPartnerChoosesAttack) {
-        const int p = players[human_slot].partner;
-        if (is_player_slot(p)) say_tagged(p, 233, TagNightMenu, 1, 0);
-        end_turn();
-    }
+static void guard(int) {
+    const int t = chosen_player(), n = night_index();
+    if (t < 0 || n < 0) return;
+    players[human_slot].last_night_target[n] = t;
+    guard_targets[n] = t;
+    show_result(message_guard_set, t, -1, ActionGuard);
 }
 
-void confirm_result_action(int slot) {
+static void name_attack_target(int) {
+    const int h = human_slot, p = players[h].partner;
+    const int t = chosen_player(), n = night_index();
+    if (n >= 0) attack_targets[n] = t;
+    say(h, LineHumanNamesVictim, 0, 0);
+    if (player_is_alive(p)) say(p, 235, 0, 0);  // so that is where you attack
+    end_turn();
+}
+
+static void agree_with_partner(int action) { answer_partner(action, true); }
+static void disagree_with_partner(int action) { answer_partner(action, false); }
+
+static void small_talk(int) {
+    set_topic_for_all_living(IntentSmallTalk);
+    players[human_slot].small_talk_done = 1;
+    say_tagged(human_slot, 48, TagSmallTalk, 0, 0);  // small-talk opener: let us cooperate
+    end_turn();
+}
+
+static void attack_topic(int) {
+    set_topic_for_all_living(IntentAttackTopic);
+    say_tagged(human_slot, 69, TagAttackTopic, 0, 0);  // attack-topic opener: last night's attack
+    end_turn();
+}
+
+static void attack_planning(int) {
+    say_tagged(human_slot, LineAttackPlanBase, TagAttackPlanning, 0, 0);
+    end_turn();
+}
+
+static void claim_breakdown(int) {
+    set_topic_for_all_living(IntentClaimBreakdown);
+    say_tagged(human_slot, 97, TagClaimBreakdown, 0, 0);  // claim-breakdown opener
+    end_turn();
+}
+
+static void vote_topic(int) {
+    set_topic_for_all_living(IntentVoteTopic);
+    say_tagged(human_slot, 155, TagVoteTopic, 0, 0);  // vote-topic opener: whom to vote for today
+    end_turn();
+}
+
+static void vouch_or_accuse_chosen(int action) {
+    vouch_or_accuse(human_slot, chosen_player(), action == ActionVouch);
+    end_turn();
+}
+
+static void call_vote(int action) {
     const int h = human_slot;
-    switch (action_of(slot)) {
-    case ActionSetVote:
-        end_turn();
-        queue_vote_lines(TagVoteResult);
-        return;
-    case ActionDivine:
-    case ActionGuard:
-    case ActionNightDone: end_night(); return;
-    case ActionMediumReading: {
-        const int n = night_index();
-        const int t = n >= 0 ? executed_by_day[n] : -1;
-        // Nobody executed today: there is no spirit to read, and the night ends.
-        if (!is_player_slot(t)) {
-            end_night();
-            return;
-        }
-        players[h].last_night_target[n] = t;
-        players[h].verdicts[t] = players[t].role == Werewolf ? VerdictWerewolf : VerdictHuman;
-        show_result(message_reading_result, t, players[h].verdicts[t], ActionNightDone);
+    players[h].vote = chosen_player();
+    set_topic_for_all_living(IntentTrialVoteCall);
+    set_topic_for_all_living(IntentVoteTopic);
+    if (action == ActionTrialVote) say_tagged(h, 184, TagTrialVoteCall, 0, 0);  // trial-vote call
+    end_turn();
+    if (action == ActionVoteNow) queue_vote_lines(TagTrialVoteResult);
+}
+
+static void partner_chooses_attack(int) {
+    const int p = players[human_slot].partner, n = night_index();
+    if (n >= 0 && is_player_slot(p)) attack_targets[n] = choose_attack_target(p);
+    if (is_player_slot(p)) say(p, 234, 0, 0);  // if I choose, I attack here
+    end_turn();
+}
+
+static void partner_does_not_choose(int) {
+    const int p = players[human_slot].partner;
+    if (is_player_slot(p)) say_tagged(p, 233, TagNightMenu, 1, 0);  // then I leave it to you
+    end_turn();
+}
+
+static void vote_set_read(int) {
+    end_turn();
+    queue_vote_lines(TagVoteResult);
+}
+
+static void night_result_read(int) { end_night(); }
+
+static void read_spirit(int) {
+    const int h = human_slot, n = night_index();
+    const int t = n >= 0 ? executed_by_day[n] : -1;
+    // Nobody executed today: there is no spirit to read, and the night ends.
+    if (!is_player_slot(t)) {
+        end_night();
         return;
     }
-    default: return;
+    players[h].last_night_target[n] = t;
+    players[h].verdicts[t] = players[t].role == Werewolf ? VerdictWerewolf : VerdictHuman;
+    show_result(message_reading_result, t, players[h].verdicts[t], ActionNightDone);
+}
+
+void fill_game_answers() {
+    yes_answers[ActionQuitGame] = quit_game;
+    yes_answers[ActionSeerStatement] = state_seer_result;
+    yes_answers[ActionMediumStatement] = state_medium_result;
+    yes_answers[ActionSetVote] = set_vote;
+    yes_answers[ActionDivine] = divine;
+    yes_answers[ActionGuard] = guard;
+    yes_answers[ActionAttackTarget] = name_attack_target;
+    for (int a = ActionAnswerHide; a <= ActionAnswerCounterEither; ++a) {
+        yes_answers[a] = agree_with_partner;
+        no_answers[a] = disagree_with_partner;
     }
+    yes_answers[ActionSmallTalk] = small_talk;
+    yes_answers[ActionAttackTopic] = attack_topic;
+    yes_answers[ActionAttackPlanning] = attack_planning;
+    yes_answers[ActionClaimBreakdown] = claim_breakdown;
+    yes_answers[ActionVoteTopic] = vote_topic;
+    yes_answers[ActionVouch] = vouch_or_accuse_chosen;
+    yes_answers[ActionAccuse] = vouch_or_accuse_chosen;
+    yes_answers[ActionTrialVote] = call_vote;
+    yes_answers[ActionVoteNow] = call_vote;
+    yes_answers[ActionPartnerChoosesAttack] = partner_chooses_attack;
+    no_answers[ActionPartnerChoosesAttack] = partner_does_not_choose;
+
+    ok_answers[ActionSetVote] = vote_set_read;
+    ok_answers[ActionDivine] = night_result_read;
+    ok_answers[ActionGuard] = night_result_read;
+    ok_answers[ActionNightDone] = night_result_read;
+    ok_answers[ActionMediumReading] = read_spirit;
 }

@@ -10,6 +10,7 @@
 #include "platform/sprite.hpp"
 #include "platform/status.hpp"
 #include "scenes/debug_overlay.hpp"
+#include "scenes/human_commands.hpp"
 #include "scenes/scenes.hpp"
 #include "ui/quit_question.hpp"
 #include "ui/stage.hpp"
@@ -50,6 +51,8 @@ void init_globals() {
     quit_question_wanted = 0;
     close_quit_question();
     quit_question_tick = run_quit_question;
+    fill_title_answers();
+    fill_game_answers();
     scene_table[Loading] = loading_update;
     scene_table[Title] = title_update;
     scene_table[PreTitle] = pretitle_update;

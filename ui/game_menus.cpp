@@ -10,7 +10,7 @@
 #include "platform/app.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
-#include "scenes/human_commands.hpp"
+#include "ui/menus.hpp"
 #include "ui/message_window.hpp"
 
 // Where each in-game menu stands and how big it is; the character list's height follows its lines.

@@ -50,7 +50,7 @@ struct MessageWindow {
     int32_t text_complete;
     int32_t auto_close;
     int32_t hidden;
-    int32_t action;  // ConfirmAction carried to the human's commands
+    int32_t action;  // ConfirmAction: the question a prompt asks, answered through ui/menus' tables
     int32_t line_colour_class[window_class_count];
     int32_t subject;
     int32_t fade;  // 1 fading in, -1 fading out (freed when it ends), 0 steady
@@ -79,7 +79,7 @@ void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_cl
 // A system message; target and target2 fill its TX and CR, the speaker its name codes, action the
 // statement it confirms.
 void open_system_message(int id, int speaker, int target, int target2, int action);
-// A menu of the kind with its cursor on option, carrying the action to the human's commands.
+// A menu of the kind with its cursor on option, carrying the action its answers are found by.
 void open_menu(int kind, int focus, int option, int action);
 // A character data page (subject: the player) or a records page, page number in option; no focus.
 void open_page(int role, int subject, int option);

@@ -9,7 +9,6 @@
 #include "game/records.hpp"
 #include "game/village_clock.hpp"
 #include "platform/encoding.hpp"
-#include "scenes/ending_scene.hpp"
 #include "ui/message_window.hpp"
 
 // A rebuilt line; anything past its end is dropped (the line is cut to its cell afterwards anyway).

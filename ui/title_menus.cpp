@@ -10,14 +10,14 @@
 #include "platform/app.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
-#include "scenes/human_commands.hpp"
-#include "scenes/scenes.hpp"
+#include "ui/menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/records_window.hpp"
 
 FrameCounter key_config_step;
 char name_entry[2048];
 int32_t name_entry_length = 0;
+int32_t ending_requested = 0;
 
 // System messages of the title screens.
 constexpr int message_confirm_arcade = 32;

@@ -13,6 +13,7 @@
 #include "game/talk_queue.hpp"
 #include "scenes/game_scene.hpp"
 #include "tests/game/whole_game.hpp"
+#include "ui/menus.hpp"
 
 struct QueuedLine {
     int talk_id, owner, tx, prpty, auto_close, full_screen;

@@ -25,6 +25,11 @@ constexpr int window_line_count = 32;
 constexpr int window_line_size = 64;  // 63 bytes of text and the terminator
 constexpr int window_class_count = 16;
 constexpr int window_alpha_open = 223;
+// Every window's text: glyphs 22 pixels high, set one every 18 pixels along the line, revealed one
+// byte a tick.
+constexpr int window_glyph_size = 22;
+constexpr int window_glyph_advance = 18;
+constexpr float window_reveal_speed = 1.0f;
 
 struct MessageWindow {
     int32_t in_use;
@@ -67,12 +72,11 @@ void set_window_body(MessageWindow& w);
 void reset_all_message_windows();  // the Loading scene, once the frame sheet is loaded
 
 // Takes the lowest free slot (none free: nothing happens) and builds the window of the role.
-void open_message_window(int role, int subject, int kind, int glyph_size, int glyph_advance, float reveal_speed,
-                         int focus, int speaker, int target, int target2, int option, int action,
-                         int full_screen, int fade);
+void open_message_window(int role, int subject, int kind, int focus, int speaker, int target, int target2,
+                         int option, int action, int full_screen, int fade);
 
-// The openers the game and the window layer use: every window has glyph size 22, glyph advance 18 and
-// a reveal speed of one byte a tick. A window without a speaker or a target gets no_speaker / -1.
+// The openers the game and the window layer use. A window without a speaker or a target gets
+// no_speaker / -1.
 constexpr int no_speaker = -1;
 // A line of the talk queue (or a vote-result table): kind 1 shows it whole at once; it takes the focus.
 void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_close, int full_screen);

@@ -78,7 +78,7 @@ static int phase_fade_step() { return rapid_mode ? 128 : 16; }
 
 static int human_waits() { return player_is_alive(human_slot) && human_pending; }
 
-static void set_step(int s) { game_step.value = int16_t(s); }
+static void set_step(GameStep s) { game_step.value = s; }
 
 static void narrate(int line) { say(narrator, line, 0, 0); }
 
@@ -256,7 +256,7 @@ void resolve_night() {
 static void human_night_window() {
     int d = current_day, h = human_slot;
     if (d < 0 || d >= 16) {
-        set_step(8);
+        set_step(StepPhaseOver);
         return;
     }
     const PlayerState& p = players[h];
@@ -274,7 +274,7 @@ static void human_night_window() {
         open_system_message(MessageHunterNight, no_speaker, -1, -1, ActionNone);
         open_menu(CommandMenu, 1, 0, ActionNightGuardPrompt);
     } else {
-        set_step(8);
+        set_step(StepPhaseOver);
     }
 }
 
@@ -284,15 +284,15 @@ static void queue_ran_dry() {
     if (game_phase == Daytime) {
         advance_theme();
         if (theme == ThemeDayOver) {
-            set_step(8);
+            set_step(StepPhaseOver);
         } else {
             announce_theme();
-            set_step(7);
+            set_step(StepTurnOver);
         }
     } else if (game_phase == Night) {
         human_night_window();
     } else {
-        set_step(8);
+        set_step(StepPhaseOver);
     }
 }
 
@@ -320,23 +320,23 @@ static bool queue_empty() { return talk_queue[0].talk_id == -1; }
 
 void run_step_machine() {
     switch (game_step.value) {
-    case 0:
+    case StepNextSpeaker:
         if (human_waits()) {
-            set_step(1);
+            set_step(StepSpeakerForward);
         } else if (queue_empty()) {
-            set_step(8);
+            set_step(StepPhaseOver);
         } else {
             portrait_step_forward(talk_queue[0].owner);
-            set_step(1);
+            set_step(StepSpeakerForward);
         }
         return;
-    case 1:
-        if (!portraits_busy()) set_step(2);
+    case StepSpeakerForward:
+        if (!portraits_busy()) set_step(StepHumanTurn);
         return;
-    case 2:
-        if (!human_waits()) set_step(3);
+    case StepHumanTurn:
+        if (!human_waits()) set_step(StepOpenLine);
         return;
-    case 3: {
+    case StepOpenLine: {
         // Every path that gives the turn back queues a line or ends the night; should one queue
         // nothing, the step goes on as if the theme's handler had queued nothing.
         if (queue_empty()) {
@@ -347,31 +347,31 @@ void run_step_machine() {
         open_talk_line(m.talk_id, 0, m.owner, m.tx, m.ty, m.auto_close, m.full_screen);
         current_message = m;
         talk_queue_pop();
-        set_step(4);
+        set_step(StepLineOpening);
         update_claim_count();
         apply_line_effects();
         if (current_message.prpty == TagRunVote) run_vote();
         return;
     }
-    case 4:
-        if (!portraits_busy()) set_step(5);
+    case StepLineOpening:
+        if (!portraits_busy()) set_step(StepLineShown);
         return;
-    case 5:
+    case StepLineShown:
         if (game_over_counter.active && counter_step(game_over_counter, 1, 240)) end_game();
         return;
-    case 6:
+    case StepLineRead:
         run_theme_step();
         if (human_waits())
-            set_step(7);
+            set_step(StepTurnOver);
         else if (queue_empty())
             queue_ran_dry();
         else
-            set_step(7);
+            set_step(StepTurnOver);
         return;
-    case 7:
-        if (!portraits_busy()) set_step(0);
+    case StepTurnOver:
+        if (!portraits_busy()) set_step(StepNextSpeaker);
         return;
-    case 8:
+    case StepPhaseOver:
         if (!portraits_busy()) {
             fade_setup(FadeOut, 0, 0);
             fade_start(FadeOut);

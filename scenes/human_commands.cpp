@@ -54,7 +54,7 @@ static void end_turn() {
 
 static void end_night() {
     end_turn();
-    game_step.value = 8;
+    game_step.value = StepPhaseOver;
 }
 
 static void set_topic_for_all_living(int kind) {

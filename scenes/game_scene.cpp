@@ -82,6 +82,9 @@ static void set_step(GameStep s) { game_step.value = s; }
 
 static void narrate(int line) { say(narrator, line, 0, 0); }
 
+constexpr int line_day_banner = 11;  // the banner every phase opens with
+constexpr int line_no_victim = 13;   // a morning without a victim
+
 static void kill_victim(int v, int d) {
     say_about(v, LineVictimFound, v, 0, 0);
     players[v].dead = 1;
@@ -93,11 +96,12 @@ static void enter_morning() {
     int d = current_day;
     set_backdrop_cell(0);
     if (d == 0) {
-        narrate(8);
-        narrate(11);
+        narrate(8);  // the prologue: welcome, and the rumour of werewolves
+        narrate(line_day_banner);
+        // The human's role announcement, 1 + role.
         if (players[human_slot].in_game) say(human_slot, players[human_slot].role + 1, 0, 0);
     } else if (d <= 16) {
-        narrate(11);
+        narrate(line_day_banner);
         int32_t& night_victim = attack_targets[d - 1];
         if (night_victim < -1 || night_victim > 11) night_victim = -1;
         // A victim who is already dead (a human werewolf's menu can name one) is no victim: a death is
@@ -107,20 +111,20 @@ static void enter_morning() {
         if (hunter_alive()) {
             if (d == 1) {
                 if (v != -1) kill_victim(v, d);
-                narrate(9);
-                narrate(10);
+                narrate(9);   // the rumour was true, and nobody can tell the werewolves
+                narrate(10);  // the villagers resolve to execute suspects by vote
             } else if (v == -1) {
-                narrate(13);
+                narrate(line_no_victim);
             } else if (v == guard_targets[d - 1]) {
                 int h = slot_by_role(Hunter, 0);
                 if (h >= 0) game_stats[h].counters[StatGuardsSucceeded] += 1;
-                narrate(13);
+                narrate(line_no_victim);
                 night_victim = -1;
             } else {
                 kill_victim(v, d);
             }
         } else if (v == -1) {
-            narrate(13);
+            narrate(line_no_victim);
         } else {
             kill_victim(v, d);
         }
@@ -143,15 +147,15 @@ static void enter_morning() {
 
 static void enter_daytime() {
     set_backdrop_cell(0);
-    narrate(11);
+    narrate(line_day_banner);
     moderator = choose_moderator();
     if (current_day == 0) {
         int f = slot_by_role(FirstVictim, 0);
         int k = 0;
         do k = game_rand() % 11 + 1;
         while (k == f || k == human_slot);
-        say(k, 19, 0, 0);
-        if (f >= 0) say(f, 20, 0, 0);
+        say(k, 19, 0, 0);              // a villager wonders at the werewolf rumour
+        if (f >= 0) say(f, 20, 0, 0);  // the first-day victim scoffs at it and goes home
         return;
     }
     theme = ThemeGreetings;
@@ -162,14 +166,14 @@ static void enter_daytime() {
 static void enter_evening() {
     close_all_windows();
     set_backdrop_cell(1);
-    narrate(11);
+    narrate(line_day_banner);
     int t = execute_todays_target();
     if (current_day >= 0 && current_day < 16) executed_by_day[current_day] = t;
 }
 
 static void enter_night() {
     set_backdrop_cell(2);
-    narrate(11);
+    narrate(line_day_banner);
     bool human_wolf = players[human_slot].role == Werewolf;
     if (current_day == 0) {
         if (human_wolf) {
@@ -191,10 +195,10 @@ static void enter_game_over() {
     int w = check_winner();
     if (w == WinnerVillage) {
         death_log.winner = WinnerVillage;
-        say_tagged(narrator, 15, TagGameOver, 0, 0);
+        say_tagged(narrator, 15, TagGameOver, 0, 0);  // the village wins
     } else if (w == WinnerWerewolves) {
         death_log.winner = WinnerWerewolves;
-        say_tagged(narrator, 16, TagGameOver, 0, 0);
+        say_tagged(narrator, 16, TagGameOver, 0, 0);  // the werewolves win
     }
 }
 

@@ -102,9 +102,9 @@ static void vouch_or_accuse(int h, int t, bool vouch) {
     // Vouching for a doubted player, or accusing a trusted one, is a change of mind.
     const int turned_from = vouch ? StanceDoubt : StanceTrust;
     if (me.stance[t] == turned_from)
-        say_about_tagged(h, vouch ? 142 : 143, t, TagChangeOfMind, 0, 0);
+        say_about_tagged(h, vouch ? LineDoubtToTrust : LineTrustToDoubt, t, TagChangeOfMind, 0, 0);
     else
-        say_about_tagged(h, vouch ? 135 : 138, t, vouch ? TagVouch : TagAccuse, 0, 0);
+        say_about_tagged(h, vouch ? LineVouch : LineAccuse, t, vouch ? TagVouch : TagAccuse, 0, 0);
     me.stance[t] = vouch ? StanceTrust : StanceDoubt;
 }
 
@@ -196,13 +196,13 @@ static void disagree_with_partner(int action) { answer_partner(action, false); }
 static void small_talk(int) {
     set_topic_for_all_living(IntentSmallTalk);
     players[human_slot].small_talk_done = 1;
-    say_tagged(human_slot, 48, TagSmallTalk, 0, 0);  // small-talk opener: let us cooperate
+    say_tagged(human_slot, LineSmallTalkOpener, TagSmallTalk, 0, 0);
     end_turn();
 }
 
 static void attack_topic(int) {
     set_topic_for_all_living(IntentAttackTopic);
-    say_tagged(human_slot, 69, TagAttackTopic, 0, 0);  // attack-topic opener: last night's attack
+    say_tagged(human_slot, LineAttackTopicOpener, TagAttackTopic, 0, 0);
     end_turn();
 }
 
@@ -213,13 +213,13 @@ static void attack_planning(int) {
 
 static void claim_breakdown(int) {
     set_topic_for_all_living(IntentClaimBreakdown);
-    say_tagged(human_slot, 97, TagClaimBreakdown, 0, 0);  // claim-breakdown opener
+    say_tagged(human_slot, LineClaimBreakdownOpener, TagClaimBreakdown, 0, 0);
     end_turn();
 }
 
 static void vote_topic(int) {
     set_topic_for_all_living(IntentVoteTopic);
-    say_tagged(human_slot, 155, TagVoteTopic, 0, 0);  // vote-topic opener: whom to vote for today
+    say_tagged(human_slot, LineVoteTopicOpener, TagVoteTopic, 0, 0);
     end_turn();
 }
 
@@ -233,7 +233,7 @@ static void call_vote(int action) {
     players[h].vote = chosen_player();
     set_topic_for_all_living(IntentTrialVoteCall);
     set_topic_for_all_living(IntentVoteTopic);
-    if (action == ActionTrialVote) say_tagged(h, 184, TagTrialVoteCall, 0, 0);  // trial-vote call
+    if (action == ActionTrialVote) say_tagged(h, LineTrialVoteCall, TagTrialVoteCall, 0, 0);
     end_turn();
     if (action == ActionVoteNow) queue_vote_lines(TagTrialVoteResult);
 }

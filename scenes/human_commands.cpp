@@ -193,33 +193,23 @@ static void name_attack_target(int) {
 static void agree_with_partner(int action) { answer_partner(action, true); }
 static void disagree_with_partner(int action) { answer_partner(action, false); }
 
-static void small_talk(int) {
-    set_topic_for_all_living(IntentSmallTalk);
-    players[human_slot].small_talk_done = 1;
-    say_tagged(human_slot, LineSmallTalkOpener, TagSmallTalk, 0, 0);
+// The human raises a topic: it counts as raised for everyone alive, and the human's opener says it.
+static void raise_topic(int kind, int line, int tag) {
+    set_topic_for_all_living(kind);
+    say_tagged(human_slot, line, tag, 0, 0);
     end_turn();
 }
 
-static void attack_topic(int) {
-    set_topic_for_all_living(IntentAttackTopic);
-    say_tagged(human_slot, LineAttackTopicOpener, TagAttackTopic, 0, 0);
-    end_turn();
+static void small_talk(int) {
+    players[human_slot].small_talk_done = 1;
+    raise_topic(IntentSmallTalk, LineSmallTalkOpener, TagSmallTalk);
 }
+static void attack_topic(int) { raise_topic(IntentAttackTopic, LineAttackTopicOpener, TagAttackTopic); }
+static void claim_breakdown(int) { raise_topic(IntentClaimBreakdown, LineClaimBreakdownOpener, TagClaimBreakdown); }
+static void vote_topic(int) { raise_topic(IntentVoteTopic, LineVoteTopicOpener, TagVoteTopic); }
 
 static void attack_planning(int) {
     say_tagged(human_slot, LineAttackPlanBase, TagAttackPlanning, 0, 0);
-    end_turn();
-}
-
-static void claim_breakdown(int) {
-    set_topic_for_all_living(IntentClaimBreakdown);
-    say_tagged(human_slot, LineClaimBreakdownOpener, TagClaimBreakdown, 0, 0);
-    end_turn();
-}
-
-static void vote_topic(int) {
-    set_topic_for_all_living(IntentVoteTopic);
-    say_tagged(human_slot, LineVoteTopicOpener, TagVoteTopic, 0, 0);
     end_turn();
 }
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/scenes.hpp"
+#include "bench/process_status.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "scenes/scenes.hpp"
 #include "shell/shell.hpp"
-#include "bench/process_status.hpp"
 #include "tests/game/whole_game.hpp"
 
 // A field of /proc/self/status ("VmRSS", "VmHWM") in MB.

@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "bench/process_status.hpp"
-#include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/gpu_devices.hpp"
+#include "scenes/scenes.hpp"
 #include "shell/shell.hpp"
 #include "ui/message_window.hpp"
 

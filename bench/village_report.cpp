@@ -36,7 +36,7 @@ static bool own_turn_line(int id) {
 static void watch_claims() {
     if (first_seer_claim_day < 0 && count_seer_claims() > 0) first_seer_claim_day = current_day;
     if (count_seer_claims() >= 2 || count_medium_claims() >= 2) counter_claimed = true;
-    if (game_step.value == 4 && last_step != 4 && game_phase != Finished) {
+    if (game_step.value == StepLineOpening && last_step != StepLineOpening && game_phase != Finished) {
         const TalkMessage& m = current_message;
         ++lines_shown;
         const bool talk_theme = game_phase == Daytime && (theme == ThemeReports || theme == ThemeDiscussion);

@@ -1,6 +1,7 @@
 #pragma once
-// The codes that OK and yes/no windows carry to the human's commands, which say what confirming or
-// declining them does to the game. Menus, the game's prompts and the commands all speak in them.
+// The codes that OK and yes/no windows carry: each names the question, and the scene that asks it
+// says what confirming or declining it does (the answer tables of ui/menus). Menus, the game's prompts
+// and the answers all speak in them.
 
 #include <cstdint>
 
@@ -41,3 +42,4 @@ enum ConfirmAction : int32_t {
     ActionModeBackToTitle = 38,
     ActionModeQuit = 39,
 };
+constexpr int confirm_action_count = ActionModeQuit + 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Names for the dialogue line and system message ids that the code branches on or that several files
-// share. Every other id is used in one place only, where the line's gist is given beside it.
+// share. Every other id is used by one file only, which gives the line's gist beside each use (or
+// names it there, where the file uses it more than once).
 
 // Ids of talk_lines (dialogue and narration).
 enum TalkLineId : int {
@@ -9,7 +10,18 @@ enum TalkLineId : int {
     LineExecuted = 14,           // the executed player's own last line
     LineHumanAsksVote = 30,      // the human asks where to vote
     LineRevoteRemark = 31,       // so it is a re-vote
+    LineSmallTalkOpener = 48,    // let us cooperate: the human's and the computers' small talk
     LineHumanPasses = 51,        // the human passes its turn
+    LineAttackTopicOpener = 69,  // about last night's attack
+    LineClaimBreakdownOpener = 97,  // about the breakdown of the claims
+    LineVouch = 135,             // TX can be trusted
+    LineAccuse = 138,            // TX is suspicious
+    LineTrustToUndecided = 140,  // changes of mind about TX
+    LineDoubtToUndecided = 141,
+    LineDoubtToTrust = 142,
+    LineTrustToDoubt = 143,
+    LineVoteTopicOpener = 155,   // whom to vote for today
+    LineTrialVoteCall = 184,     // let us hold a provisional vote
     LineVillageVotes = 192,      // the village is voting: the vote runs when it is shown
     LineTrialVoteResult = 193,   // the trial vote's table (the entry itself is empty)
     LineVoteResult = 194,        // the vote's table

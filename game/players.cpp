@@ -36,19 +36,11 @@ int32_t debug_page = 0;
 int32_t game_mode = Arcade;
 int32_t chosen_role = Villager;
 
-// Deliberately empty: the place where a variant of the game would seat extra characters.
-void players_reset_hook() {}
-
-void reset_players() {
-    players_reset_hook();
-    clear_player_states();
-}
-
 static void clear_intents(PlayerState& p) {
     for (TalkIntent& t : p.intents) t = empty_intent();
 }
 
-void clear_player_states() {
+void reset_players() {
     for (PlayerState& p : players) {
         p.in_game = 0;
         std::memset(p.name, 0, sizeof p.name);
@@ -195,7 +187,7 @@ void new_game() {
     game_phase = Morning;
 
     for (int32_t& r : role_pool) r = 0;
-    clear_player_states();
+    reset_players();
     init_game_stats();
 
     role_pool[Seer] = 1;

@@ -154,9 +154,7 @@ extern int32_t debug_page;
 extern int32_t game_mode;
 extern int32_t chosen_role;
 
-void players_reset_hook();
 void reset_players();
-void clear_player_states();
 void add_player(int character);
 void new_game();
 

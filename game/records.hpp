@@ -73,6 +73,11 @@ extern CharacterStats game_stats[16];
 extern char player_name[128];
 extern DeathLog last_game_result;
 
+// Whether a finished game is on record (its winner is the village or the werewolves).
+inline bool last_game_exists() {
+    return last_game_result.winner == WinnerVillage || last_game_result.winner == WinnerWerewolves;
+}
+
 // The folder the two files live in, with its trailing "/"; empty (the working directory) unless a
 // test points it elsewhere. Forgets what was known about the files of the previous folder.
 void set_records_folder(const char* folder);

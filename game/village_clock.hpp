@@ -23,6 +23,20 @@ enum Theme : int32_t {
     ThemeWolfNightTalk = 11,
 };
 
+// The message step machine's states (game_step's value), in the order a statement runs through them.
+// The Game scene runs one a tick; reading the line on screen steps it from StepLineShown on.
+enum GameStep : int16_t {
+    StepNextSpeaker = 0,     // the next speaker steps forward, unless the human has the floor
+    StepSpeakerForward = 1,  // waits for the portraits
+    StepHumanTurn = 2,       // waits while the human has the floor
+    StepOpenLine = 3,        // opens the queue's next line; an empty queue ends the theme
+    StepLineOpening = 4,     // waits for the portraits
+    StepLineShown = 5,       // waits for the line to be read; the game-over wait runs here
+    StepLineRead = 6,        // the theme's handler queues what follows the line
+    StepTurnOver = 7,        // waits for the portraits, then the next speaker
+    StepPhaseOver = 8,       // the phase fades out once the portraits are still
+};
+
 enum DeathCause : int32_t { Executed = 0, Attacked = 1, SurvivedLost = 2, SurvivedWon = 3 };
 
 enum Winner : int32_t { WinnerRunning = -1, WinnerNone = 0, WinnerVillage = 1, WinnerWerewolves = 2 };
@@ -40,5 +54,5 @@ extern int32_t game_phase;  // GamePhase
 extern int32_t theme;       // Theme
 extern int32_t current_day; // 0-based, shown as index + 1
 extern DeathLog death_log;
-extern FrameCounter game_step;          // the message step machine's state number 0..8, set directly
+extern FrameCounter game_step;          // the message step machine's state (GameStep), set directly
 extern FrameCounter game_over_counter;  // the 240-tick wait of GameOver

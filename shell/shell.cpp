@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "game/debug_overlay.hpp"
-#include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
@@ -11,6 +9,9 @@
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
 #include "platform/status.hpp"
+#include "scenes/debug_overlay.hpp"
+#include "scenes/human_commands.hpp"
+#include "scenes/scenes.hpp"
 #include "ui/quit_question.hpp"
 #include "ui/stage.hpp"
 
@@ -50,6 +51,8 @@ void init_globals() {
     quit_question_wanted = 0;
     close_quit_question();
     quit_question_tick = run_quit_question;
+    fill_title_answers();
+    fill_game_answers();
     scene_table[Loading] = loading_update;
     scene_table[Title] = title_update;
     scene_table[PreTitle] = pretitle_update;

@@ -3,7 +3,6 @@
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
-#include "game/human_commands.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
@@ -11,7 +10,23 @@
 #include "platform/app.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
+#include "ui/menus.hpp"
 #include "ui/message_window.hpp"
+
+// System messages of the in-game questions.
+constexpr int message_confirm_quit = 3;
+constexpr int message_confirm_divination = 7;
+constexpr int message_topic_small_talk = 11;
+constexpr int message_topic_attack = 12;       // by day: last night's attack
+constexpr int message_topic_attack_plan = 13;  // at night: tonight's victim
+constexpr int message_topic_claims = 14;
+constexpr int message_topic_vouch = 15;
+constexpr int message_topic_accuse = 16;
+constexpr int message_topic_vote = 17;
+constexpr int message_confirm_trial_vote = 18;
+constexpr int message_confirm_vote = 19;
+constexpr int message_confirm_attack = 20;
+constexpr int message_confirm_guard = 22;
 
 // Where each in-game menu stands and how big it is; the character list's height follows its lines.
 struct MenuPlace {
@@ -275,17 +290,17 @@ static void decide_command(const MessageWindow& w, int line) {
 
 static void decide_topic(int line) {
     switch (line) {
-    case TopicSmallTalk: ask(11, -1, -1, ActionSmallTalk); return;
+    case TopicSmallTalk: ask(message_topic_small_talk, -1, -1, ActionSmallTalk); return;
     case TopicAttack:
         if (game_phase == Night)
-            ask(13, -1, -1, ActionAttackPlanning);
+            ask(message_topic_attack_plan, -1, -1, ActionAttackPlanning);
         else
-            ask(12, -1, -1, ActionAttackTopic);
+            ask(message_topic_attack, -1, -1, ActionAttackTopic);
         return;
-    case TopicClaims: ask(14, -1, -1, ActionClaimBreakdown); return;
+    case TopicClaims: ask(message_topic_claims, -1, -1, ActionClaimBreakdown); return;
     case TopicVouch: open_list(ActionVouch); return;
     case TopicAccuse: open_list(ActionAccuse); return;
-    case TopicVote: ask(17, -1, -1, ActionVoteTopic); return;
+    case TopicVote: ask(message_topic_vote, -1, -1, ActionVoteTopic); return;
     case TopicTrialVote: open_list(ActionTrialVote); return;
     default: return;
     }
@@ -297,18 +312,18 @@ static void decide_player(const MessageWindow& w) {
     switch (w.action) {
     case ActionSeerStatement:
     case ActionMediumStatement: open_menu(VerdictMenu, 1, 0, w.action); return;
-    case ActionSetVote: ask(19, p, -1, ActionSetVote); return;
-    case ActionVouch: ask(15, p, -1, ActionVouch); return;
-    case ActionAccuse: ask(16, p, -1, ActionAccuse); return;
+    case ActionSetVote: ask(message_confirm_vote, p, -1, ActionSetVote); return;
+    case ActionVouch: ask(message_topic_vouch, p, -1, ActionVouch); return;
+    case ActionAccuse: ask(message_topic_accuse, p, -1, ActionAccuse); return;
     default: break;
     }
     int message = -1;
     switch (w.action) {
-    case ActionDivine: message = 7; break;
-    case ActionGuard: message = 22; break;
-    case ActionAttackTarget: message = 20; break;
+    case ActionDivine: message = message_confirm_divination; break;
+    case ActionGuard: message = message_confirm_guard; break;
+    case ActionAttackTarget: message = message_confirm_attack; break;
     case ActionTrialVote:
-    case ActionVoteNow: message = 18; break;
+    case ActionVoteNow: message = message_confirm_trial_vote; break;
     default: return;
     }
     close_windows_of_role(SystemMessageWindow, 0);
@@ -353,7 +368,7 @@ static bool decide(int slot, int kind) {
         break;
     case SystemMenu:
         if (line == SystemQuit) {
-            open_system_message(3, no_speaker, -1, -1, ActionNone);
+            open_system_message(message_confirm_quit, no_speaker, -1, -1, ActionNone);
             open_menu(YesNo, 1, 0, ActionQuitGame);
         }
         break;

@@ -31,3 +31,18 @@ void handle_menu_input(int slot, int, int kind) {
     else
         handle_title_menu_input(slot, kind);
 }
+
+std::array<Answer, confirm_action_count> yes_answers{};
+std::array<Answer, confirm_action_count> no_answers{};
+std::array<Answer, confirm_action_count> ok_answers{};
+
+static void answer(const std::array<Answer, confirm_action_count>& answers, int slot) {
+    if (slot < 0 || slot >= window_count) return;
+    const int action = message_windows[slot].action;
+    if (action < 0 || action >= confirm_action_count || !answers[action]) return;
+    answers[action](action);
+}
+
+void confirm_player_action(int slot) { answer(yes_answers, slot); }
+void decline_player_action(int slot) { answer(no_answers, slot); }
+void confirm_result_action(int slot) { answer(ok_answers, slot); }

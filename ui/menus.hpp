@@ -1,7 +1,11 @@
 #pragma once
 // The menus: the body every menu shares (lines shown whole, a cursor), then what each MenuKind shows
 // and does, by the file of its screen: the in-game kinds 0..8 (ui/game_menus), the title screens'
-// kinds 9..16 (ui/title_menus).
+// kinds 9..16 (ui/title_menus); and the answers of the OK and yes/no prompts.
+
+#include <array>
+
+#include "data/confirm_actions.hpp"
 
 struct MessageWindow;
 
@@ -9,3 +13,17 @@ void build_menu_window(MessageWindow& w, int kind, int speaker, int target, int 
 
 // The confirm and cancel keys of the focused menu; runs right after its cursor moved.
 void handle_menu_input(int slot, int role, int kind);
+
+// What answering a prompt does, by the action it carries (ConfirmAction). The windows do not know it:
+// each scene fills the rows of the questions it asks at start, as the shell hooks Escape's question
+// in. An empty row answers nothing; the answer is handed its action, for rows that share one.
+using Answer = void (*)(int action);
+extern std::array<Answer, confirm_action_count> yes_answers;  // はい on a yes/no
+extern std::array<Answer, confirm_action_count> no_answers;   // いいえ, or backing out of a yes/no
+extern std::array<Answer, confirm_action_count> ok_answers;   // OK on an OK prompt
+
+// The answers to the prompt in the slot. It may be closed already: it still holds its action. A slot
+// outside the table, or an action outside the rows, answers nothing.
+void confirm_player_action(int slot);
+void decline_player_action(int slot);
+void confirm_result_action(int slot);

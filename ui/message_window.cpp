@@ -63,9 +63,8 @@ void enable_all_items(int slot) {
     for (int32_t& c : message_windows[slot].line_colour_class) c = LineNormal;
 }
 
-void open_message_window(int role, int subject, int kind, int glyph_size, int glyph_advance, float reveal_speed,
-                         int focus, int speaker, int target, int target2, int option, int action,
-                         int full_screen, int fade) {
+void open_message_window(int role, int subject, int kind, int focus, int speaker, int target, int target2,
+                         int option, int action, int full_screen, int fade) {
     int slot = 0;
     while (slot < window_count && message_windows[slot].in_use) ++slot;
     if (slot == window_count) return;  // a full table opens nothing
@@ -73,9 +72,9 @@ void open_message_window(int role, int subject, int kind, int glyph_size, int gl
     MessageWindow& w = message_windows[slot];
     w.in_use = 1;
     w.role = role;
-    w.glyph_size = glyph_size;
-    w.glyph_advance = glyph_advance;
-    w.reveal_speed = reveal_speed;
+    w.glyph_size = window_glyph_size;
+    w.glyph_advance = window_glyph_advance;
+    w.reveal_speed = window_reveal_speed;
     w.has_focus = 0;
     counter_reset(w.open_guard);
     counter_start(w.open_guard, 0);
@@ -120,19 +119,19 @@ void set_window_body(MessageWindow& w) {
 }
 
 void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_close, int full_screen) {
-    open_message_window(TalkWindow, line, kind, 22, 18, 1.0f, 1, speaker, tx, ty, auto_close, 0, full_screen, 0);
+    open_message_window(TalkWindow, line, kind, 1, speaker, tx, ty, auto_close, 0, full_screen, 0);
 }
 
 void open_system_message(int id, int speaker, int target, int target2, int action) {
-    open_message_window(SystemMessageWindow, id, 0, 22, 18, 1.0f, 0, speaker, target, target2, 0, action, 0, 0);
+    open_message_window(SystemMessageWindow, id, 0, 0, speaker, target, target2, 0, action, 0, 0);
 }
 
 void open_menu(int kind, int focus, int option, int action) {
-    open_message_window(MenuWindow, 0, kind, 22, 18, 1.0f, focus, no_speaker, -1, -1, option, action, 0, 0);
+    open_message_window(MenuWindow, 0, kind, focus, no_speaker, -1, -1, option, action, 0, 0);
 }
 
 void open_page(int role, int subject, int option) {
-    open_message_window(role, subject, 0, 22, 18, 1.0f, 0, no_speaker, -1, -1, option, 0, 0, 0);
+    open_message_window(role, subject, 0, 0, no_speaker, -1, -1, option, 0, 0, 0);
 }
 
 void focus_window(int slot) {

@@ -25,6 +25,11 @@ constexpr int window_line_count = 32;
 constexpr int window_line_size = 64;  // 63 bytes of text and the terminator
 constexpr int window_class_count = 16;
 constexpr int window_alpha_open = 223;
+// Every window's text: glyphs 22 pixels high, set one every 18 pixels along the line, revealed one
+// byte a tick.
+constexpr int window_glyph_size = 22;
+constexpr int window_glyph_advance = 18;
+constexpr float window_reveal_speed = 1.0f;
 
 // A system message as it was opened, enough to open it again; id -1 none.
 struct SystemMessageCall {
@@ -55,7 +60,7 @@ struct MessageWindow {
     int32_t text_complete;
     int32_t auto_close;
     int32_t hidden;
-    int32_t action;  // ConfirmAction carried to the human's commands
+    int32_t action;  // ConfirmAction: the question a prompt asks, answered through ui/menus' tables
     int32_t line_colour_class[window_class_count];
     int32_t subject;
     // A system message: how it was opened. A menu: the system message that stood beside it when it
@@ -75,19 +80,18 @@ void set_window_body(MessageWindow& w);
 void reset_all_message_windows();  // the Loading scene, once the frame sheet is loaded
 
 // Takes the lowest free slot (none free: nothing happens) and builds the window of the role.
-void open_message_window(int role, int subject, int kind, int glyph_size, int glyph_advance, float reveal_speed,
-                         int focus, int speaker, int target, int target2, int option, int action,
-                         int full_screen, int fade);
+void open_message_window(int role, int subject, int kind, int focus, int speaker, int target, int target2,
+                         int option, int action, int full_screen, int fade);
 
-// The openers the game and the window layer use: every window has glyph size 22, glyph advance 18 and
-// a reveal speed of one byte a tick. A window without a speaker or a target gets no_speaker / -1.
+// The openers the game and the window layer use. A window without a speaker or a target gets
+// no_speaker / -1.
 constexpr int no_speaker = -1;
 // A line of the talk queue (or a vote-result table): kind 1 shows it whole at once; it takes the focus.
 void open_talk_line(int line, int kind, int speaker, int tx, int ty, int auto_close, int full_screen);
 // A system message; target and target2 fill its TX and CR, the speaker its name codes, action the
 // statement it confirms.
 void open_system_message(int id, int speaker, int target, int target2, int action);
-// A menu of the kind with its cursor on option, carrying the action to the human's commands.
+// A menu of the kind with its cursor on option, carrying the action its answers are found by.
 void open_menu(int kind, int focus, int option, int action);
 // A character data page (subject: the player) or a records page, page number in option; no focus.
 void open_page(int role, int subject, int option);

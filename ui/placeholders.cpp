@@ -5,7 +5,6 @@
 
 #include "data/placeholder_codes.hpp"
 #include "data/text_tables.hpp"
-#include "game/ending_scene.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/village_clock.hpp"

@@ -25,9 +25,9 @@ static void start_window(MessageWindow& w, int role) {
     w.role = role;
     w.frame_sprite.texture = window_frame_sheet.texture;
     w.body_sprite.texture = window_body_template.texture;
-    w.glyph_size = 22;
-    w.glyph_advance = 18;
-    w.reveal_speed = 1.0f;
+    w.glyph_size = window_glyph_size;
+    w.glyph_advance = window_glyph_advance;
+    w.reveal_speed = window_reveal_speed;
     w.alpha = window_alpha_open;
     w.alpha_target = window_alpha_open;
     w.previous_focus = -1;

@@ -6,18 +6,18 @@
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
-#include "game/human_commands.hpp"
 #include "game/records.hpp"
-#include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
+#include "ui/menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/records_window.hpp"
 
 FrameCounter key_config_step;
 char name_entry[2048];
 int32_t name_entry_length = 0;
+int32_t ending_requested = 0;
 
 // System messages of the title screens.
 constexpr int message_confirm_arcade = 32;

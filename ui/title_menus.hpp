@@ -16,5 +16,8 @@ extern FrameCounter key_config_step;
 extern char name_entry[2048];
 extern int32_t name_entry_length;
 
+// Set by the title menu's last-game item: the PreTitle goes to the Ending after its fade-out.
+extern int32_t ending_requested;
+
 void build_title_menu(MessageWindow& w, int kind);
 void handle_title_menu_input(int slot, int kind);

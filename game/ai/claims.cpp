@@ -17,7 +17,11 @@ void record_claim(int player, int role) {
     if (role == Medium) medium_claim_order[player] = count_medium_claims();
 }
 
-// The claim lines by ClaimReason; a reason that does not apply to the role gives the plain claim.
+// The claim lines by ClaimReason; a reason that does not apply to the role gives the plain claim. The
+// seer's: 32 plain, 33 a fake is out and I am the real one, 34 the third claimant, 35 I found a
+// werewolf, 36 I received a werewolf result, 37 to escape execution. The medium's: 38 plain, 39 a fake
+// is out, 40 the third claimant, 41 the count favours coming out, 42 I found a werewolf, 43 I received
+// a werewolf result, 44 to escape execution, 45 a werewolf result is out, 46 I waited for a result.
 static const int seer_claim_lines[10] = {32, 36, 35, 37, 33, 32, 32, 34, 32, 32};
 static const int medium_claim_lines[10] = {38, 43, 42, 44, 39, 45, 41, 40, 38, 46};
 
@@ -84,7 +88,7 @@ void human_seer_statement(int p, int t, int tag) {
         me.announced_verdicts[t] = me.verdicts[t];
         if (tag == TagSeerBlack) me.black_announced[t] = 1;
         told(p, t);
-        say_about_tagged(p, tag == TagSeerBlack ? 261 : 259, t, result_tag(p, tag), 0, 0);
+        say_about_tagged(p, tag == TagSeerBlack ? 261 : 259, t, result_tag(p, tag), 0, 0);  // found PU on PX
         update_beliefs_on_seer_result(p, t, me.verdicts[t]);
     }
     human_reported(p);
@@ -100,7 +104,7 @@ void human_medium_statement(int p, int t, int tag) {
     } else if (is_player_slot(t)) {
         if (tag == TagMediumBlack) me.black_announced[t] = 1;
         told(p, t);
-        say_about_tagged(p, tag == TagMediumBlack ? 277 : 271, t, result_tag(p, tag), 0, 0);
+        say_about_tagged(p, tag == TagMediumBlack ? 277 : 271, t, result_tag(p, tag), 0, 0);  // read PX: PU
     }
     if (is_player_slot(t)) update_beliefs_on_medium_result(p, t, me.verdicts[t]);
     human_reported(p);

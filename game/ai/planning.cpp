@@ -1,5 +1,6 @@
 #include "game/ai/planning.hpp"
 
+#include "data/text_ids.hpp"
 #include "game/ai/beliefs.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
@@ -15,19 +16,19 @@ struct IntentLine {
     bool topic;
 };
 static const IntentLine intent_lines[intent_kind_count] = {
-    {-1, 0, false, false},                        // 0 empty
-    {48, TagSmallTalk, false, false},             // 1 small talk
-    {135, TagVouch, true, false},                 // 2 vouch
-    {138, TagAccuse, true, false},                // 3 accuse
-    {-1, 0, false, false},                        // 4 unused
-    {140, TagChangeOfMind, true, false},          // 5 trust to undecided
-    {141, TagChangeOfMind, true, false},          // 6 doubt to undecided
-    {142, TagChangeOfMind, true, false},          // 7 doubt to trust
-    {143, TagChangeOfMind, true, false},          // 8 trust to doubt
-    {69, TagAttackTopic, false, true},            // 9 attack topic
-    {97, TagClaimBreakdown, false, true},         // 10 claim breakdown
-    {155, TagVoteTopic, false, true},             // 11 vote topic
-    {184, TagTrialVoteCall, false, true},         // 12 trial-vote call
+    {-1, 0, false, false},                                    // 0 empty
+    {LineSmallTalkOpener, TagSmallTalk, false, false},        // 1 small talk
+    {LineVouch, TagVouch, true, false},                       // 2 vouch
+    {LineAccuse, TagAccuse, true, false},                     // 3 accuse
+    {-1, 0, false, false},                                    // 4 unused
+    {LineTrustToUndecided, TagChangeOfMind, true, false},     // 5 trust to undecided
+    {LineDoubtToUndecided, TagChangeOfMind, true, false},     // 6 doubt to undecided
+    {LineDoubtToTrust, TagChangeOfMind, true, false},         // 7 doubt to trust
+    {LineTrustToDoubt, TagChangeOfMind, true, false},         // 8 trust to doubt
+    {LineAttackTopicOpener, TagAttackTopic, false, true},     // 9 attack topic
+    {LineClaimBreakdownOpener, TagClaimBreakdown, false, true},  // 10 claim breakdown
+    {LineVoteTopicOpener, TagVoteTopic, false, true},         // 11 vote topic
+    {LineTrialVoteCall, TagTrialVoteCall, false, true},       // 12 trial-vote call
 };
 
 void speak_top_intent(int player) {

@@ -61,23 +61,24 @@ static bool result_line_waits(int white_tag, int black_tag) {
 // A role holder who came out only to escape the vote: reproach when it had found a werewolf, relief
 // otherwise. The discussion goes on.
 static void answer_claim_to_avoid_execution(const int* list, int count) {
+    // 296 it had found a werewolf and still had not claimed; 295 better than executing a role holder.
     int line = own_last_result() == VerdictWerewolf ? 296 : 295;
     hand_over(say_if(listener(list, count, 0), line, -1), TagNextSpeaker);
 }
 
 // The comment on the claim counts, by seers 1, 2, 3+ and mediums 0, 1, 2, 3+; 0 says nothing.
 static const int seer_claim_comments[3][4] = {
-    {237, 238, 239, 240},
-    {241, 242, 243, 244},
-    {245, 246, 247, 0},
+    {237, 238, 239, 240},  // a seer is welcome; only mediums until now; it improves; a seer at last
+    {241, 242, 243, 244},  // a second seer (twice); now two of each; everyone is out and this one is real
+    {245, 246, 247, 0},    // a third seer, but this one looks real (twice); everyone is out, it is real
 };
 
 // By seers 0, 1, 2, 3+ and mediums 1, 2, 3+.
 static const int medium_claim_comments[4][3] = {
-    {248, 249, 250},
-    {251, 252, 253},
-    {254, 255, 256},
-    {257, 258, 0},
+    {248, 249, 250},  // the medium came first; two mediums and no seer; three, where is the seer
+    {251, 252, 253},  // a medium too; a second medium; three mediums
+    {254, 255, 256},  // a medium here; two of each; everyone is out and this one is real
+    {257, 258, 0},    // this one may be real; everyone is out and this one is real
 };
 
 static int seer_claim_comment() {
@@ -110,7 +111,7 @@ void react_to_seer_claim() {
 void react_to_seer_white() {
     int list[16];
     int count = build_listener_list(list, first_target(), admits_on_seer);
-    hand_over(say_if(listener(list, count, 0), 260, -1), TagNextTurn);
+    hand_over(say_if(listener(list, count, 0), 260, -1), TagNextTurn);  // so that one is a villager
 }
 
 void react_to_seer_black() {
@@ -118,18 +119,19 @@ void react_to_seer_black() {
     int count = build_listener_list(list, first_target(), admits_on_seer);
     int t = first_target();
     bool on_claimant = is_player_slot(t) && players[t].claimed_role != -1;
-    int last = say_if(listener(list, count, 0), on_claimant ? 262 : 263, -1);
+    int last = say_if(listener(list, count, 0), on_claimant ? 262 : 263, -1);  // a claimant; a result there
     int second = listener(list, count, 1);
     int third = listener(list, count, 2);
     if (black_results_today <= 1) {
         int guess = second == -1 || !is_player_slot(speaker()) ? GuessNone : players[second].role_guess[speaker()];
+        // 264 credible, 265 not credible, 266 the speaker wonders.
         last = say_if(second, guess == GuessGenuine ? 264 : guess == GuessFake ? 265 : 266, last);
     } else if (black_results_today == 2) {
-        last = say_if(second, 267, last);
-        last = say_if(third, 268, last);
+        last = say_if(second, 267, last);  // two werewolf results, which first
+        last = say_if(third, 268, last);   // both will be executed, in order of trust
     } else {
-        last = say_if(second, 269, last);
-        last = say_if(third, 270, last);
+        last = say_if(second, 269, last);  // many werewolf results
+        last = say_if(third, 270, last);   // surely the executions can keep up
     }
     hand_over(last, TagNextTurn);
 }
@@ -181,10 +183,10 @@ void react_to_medium_white() {
     int first = listener(list, count, 0);
     int last = -1;
     if (b == -1) {
-        last = say_if(first, 272, last);
+        last = say_if(first, 272, last);  // so that one was a villager
     } else if (first != -1) {
-        last = say_about(first, 273, b, 0, 0);
-        last = dispute(list, count, 1, 276, 274, 275, last);
+        last = say_about(first, 273, b, 0, 0);  // the seer TX had called that one a werewolf
+        last = dispute(list, count, 1, 276, 274, 275, last);  // which is fake, the seer or the medium looks it
     }
     hand_over(last, TagNextTurn);
 }
@@ -195,12 +197,12 @@ void react_to_medium_black() {
     int list[16];
     int count = build_listener_list(list, first_target(), admits_on_medium);
     kept_out = -1;
-    int last = say_if(listener(list, count, 0), 278, -1);
+    int last = say_if(listener(list, count, 0), 278, -1);  // so a werewolf was executed
     if (w == -1) {
-        last = say(speaker(), 279, 0, 0);
+        last = say(speaker(), 279, 0, 0);  // the medium's work is done
     } else if (count >= 2) {
-        last = say_about(list[1], 280, w, 0, 0);
-        last = dispute(list, count, 2, 283, 281, 282, last);
+        last = say_about(list[1], 280, w, 0, 0);  // the seer TX had called that one human
+        last = dispute(list, count, 2, 283, 281, 282, last);  // which is fake, the seer or the medium looks it
     }
     hand_over(last, TagNextTurn);
 }
@@ -220,9 +222,9 @@ void react_to_cooperation_call() {
             if (s == StanceUndecided && undecided == -1) undecided = list[i];
         }
         if (trusting != -1)
-            last = say(trusting, 49, 0, 0);
+            last = say(trusting, 49, 0, 0);  // agrees to small talk
         else if (undecided != -1)
-            last = say(undecided, 50, 0, 0);
+            last = say(undecided, 50, 0, 0);  // agrees in other words
     }
     hand_over(last, TagNextSpeaker);
 }

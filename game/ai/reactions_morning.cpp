@@ -72,7 +72,9 @@ static int living_medium_black_results() {
     return n;
 }
 
-// How many remain, said so that it weighs what the village knows of yesterday's execution.
+// How many remain, said so that it weighs what the village knows of yesterday's execution: NL players
+// alive, and 129 who knows, 131 it feels as if a werewolf was executed, 132 cannot tell yet, 133
+// running out of days, 134 today is the last day.
 static int remaining_players_line() {
     if (find_seer_black_caller(yesterdays_executed()) != -1) return 129;
     int n = count_living_players();
@@ -85,21 +87,21 @@ void morning_report() {
     int v = last_night_victim();
     if (current_day == 1) {
         // Night 0's victim is the first-day victim: shock, then resolve.
-        if (v != -1) listener_says(23, v, false);
-        next_says(92);
-        next_says(93);
+        if (v != -1) listener_says(23, v, false);  // TX has been attacked, it seems
+        next_says(92);  // dismay that it happened here
+        next_says(93);  // the rumour was true
     } else if (current_day >= 2 && v == -1) {
-        next_says(70);
-        next_says(71);
+        next_says(70);  // no victim today
+        next_says(71);  // no victim is good
     } else if (current_day >= 2) {
-        listener_says(23, v, true);
+        listener_says(23, v, true);  // TX has been attacked, it seems
         int judge = -1;
         for (int i = 0; i < listener_count && judge == -1; ++i)
             if (players[listeners[i]].stance[v] != StanceUndecided) judge = listeners[i];
         if (judge != -1)
-            last_slot = say(judge, players[judge].stance[v] == StanceTrust ? 94 : 95, 0, 0);
+            last_slot = say(judge, players[judge].stance[v] == StanceTrust ? 94 : 95, 0, 0);  // trusted; doubted
         else
-            next_says(96);
+            next_says(96);  // so they attacked there
     }
     if (current_day >= 2) last_slot = say(announcer(), remaining_players_line(), 0, 0);
     hand_over(last_slot, TagNextTurn);
@@ -118,64 +120,65 @@ static void quiet_night_replies() {
     // A hunter who has not come out mostly keeps its guard to itself.
     bool hidden_hunter = l.role == Hunter && l.claimed_role != Seer && l.claimed_role != Medium;
     if (!hidden_hunter || roll_dice(1, l.dice_base[2]) < 4)
-        next_says(72);
+        next_says(72);  // the hunter did well
     else
         ++cursor;
     int second = listener_at_cursor();
     if (second == -1) return;
+    // 73 and no execution gained, 74 and an execution gained.
     if (roll_dice(1, players[second].dice_base[2]) >= 9) next_says(count_living_players() % 2 == 0 ? 73 : 74);
 }
 
 static void seer_victim_replies(int v) {
     int seers = count_seer_claims();
-    next_says(75);
+    next_says(75);  // the seer was attacked
     if (announced_werewolf_in_game(v)) {
         skip_werewolves(false);
-        next_says(83);
+        next_says(83);  // the seer who gave a werewolf result
         skip_werewolves(false);
-        next_says(84);
+        next_says(84);  // that seer was real after all
     } else if (seers == 1) {
-        next_says(76);
-        next_says(87);
+        next_says(76);  // it was trusted as real: a loss
+        next_says(87);  // the hunter may be gone
     } else if (seers == 2) {
         skip_werewolves(true);
-        next_says(77);
+        next_says(77);  // the other seer now looks fake
     } else if (seers == 3) {
         skip_werewolves(true);
-        next_says(78);
+        next_says(78);  // an odd target
     }
 }
 
 static void medium_victim_replies() {
     int mediums = count_medium_claims();
-    next_says(79);
+    next_says(79);  // the medium was attacked
     if (called_black(yesterdays_executed())) {
         skip_werewolves(false);
-        next_says(85);
+        next_says(85);  // the day after a player with a werewolf result was executed
         skip_werewolves(false);
-        next_says(86);
+        next_says(86);  // its result is lost
     } else if (mediums == 1) {
-        next_says(80);
-        next_says(87);
+        next_says(80);  // it was trusted as real: a loss
+        next_says(87);  // the hunter may be gone
     } else if (mediums == 2) {
         skip_werewolves(true);
-        next_says(81);
+        next_says(81);  // the other medium now looks fake
     } else if (mediums == 3) {
         skip_werewolves(true);
-        next_says(82);
+        next_says(82);  // an odd target
     }
 }
 
 static void plain_victim_replies(int v) {
     if (called_black(v)) {
         skip_werewolves(true);
-        next_says(90);
+        next_says(90);  // a player with a werewolf result was attacked
         skip_werewolves(true);
-        next_says(91);
+        next_says(91);  // so the seer who gave it is fake
     } else if (public_standing[v] <= StandingWhite) {
-        listener_says(88, -1, false);
+        listener_says(88, -1, false);  // a villager-like player was attacked
     } else {
-        listener_says(89, -1, false);
+        listener_says(89, -1, false);  // an ungraded player was attacked
     }
 }
 
@@ -183,12 +186,12 @@ void react_to_attack_topic() {
     start_listeners(nullptr);
     int v = last_night_victim();
     if (current_day == 1) {
-        next_says(92);
-        next_says(93);
+        next_says(92);  // dismay that it happened here
+        next_says(93);  // the rumour was true
     } else if (current_day >= 2 && v == -1) {
         quiet_night_replies();
     } else if (current_day >= 2) {
-        listener_says(23, v, false);
+        listener_says(23, v, false);  // TX has been attacked, it seems
         if (players[v].claimed_role == Seer)
             seer_victim_replies(v);
         else if (players[v].claimed_role == Medium)
@@ -218,7 +221,7 @@ static bool has_not_claimed(int listener) { return players[listener].claimed_rol
 
 void react_to_claim_breakdown() {
     start_listeners(has_not_claimed);
-    next_says(98);
+    next_says(98);  // the count of claims, seers against mediums
     int seers = 0, mediums = 0;
     while (seers < 3 && !claims_match(seers, -1)) ++seers;
     while (mediums < 3 && !claims_match(-1, mediums)) ++mediums;

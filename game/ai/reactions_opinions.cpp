@@ -72,15 +72,19 @@ struct OpinionLines {
     int rival_first, rival_second;
 };
 
+// The short answers: 284 I trust that one too, 286 I think so too, 287 I find that one suspicious too.
+// The narrator's 17 and 18: several others agreed. The opposed 149 finds t suspicious, 154 trusts t.
+// The rivals' leaders: 145 and 147 (seers, mediums) among us t is the more trustworthy, 146 and 148 if
+// anyone, t; 150 and 152 t is the more suspicious, 151 and 153 no, t is.
 constexpr OpinionLines vouch_lines = {IntentVouch, IntentAccuse, 17, 149, 287, 286, 145, 147, 146, 148, 284, 286};
 constexpr OpinionLines accuse_lines = {IntentAccuse, IntentVouch, 18, 154, 284, 286, 150, 152, 151, 153, 287, 286};
 
 // The first agreement with a vouch: a high die looks at the claim pattern and the claim's timing.
 int first_vouch_agreement(int listener, int t) {
-    if (speaker_die(listener) < 9) return 284;
+    if (speaker_die(listener) < 9) return 284;  // I trust that one too
     int role = claimed_role_of(t);
-    if (role == Seer && (claims_match(1, 2) || claims_match(1, 3))) return 136;
-    if (role == Seer && seer_claim_order[t] == 3) return 137;
+    if (role == Seer && (claims_match(1, 2) || claims_match(1, 3))) return 136;  // in this situation
+    if (role == Seer && seer_claim_order[t] == 3) return 137;  // the claim's timing looks genuine
     if (role == Medium && (claims_match(2, 1) || claims_match(3, 1))) return 136;
     if (role == Medium && medium_claim_order[t] == 3) return 137;
     return 284;
@@ -88,9 +92,9 @@ int first_vouch_agreement(int listener, int t) {
 
 // The first agreement with an accusation: a claimant that came out early in a crowded field.
 int first_accuse_agreement(int listener, int t) {
-    if (speaker_die(listener) < 8) return 287;
+    if (speaker_die(listener) < 8) return 287;  // I find that one suspicious too
     int role = claimed_role_of(t);
-    if (role == Seer && claims_match(3, 2) && seer_claim_order[t] < 3) return 139;
+    if (role == Seer && claims_match(3, 2) && seer_claim_order[t] < 3) return 139;  // the timing is suspicious
     if (role == Medium && claims_match(2, 3) && medium_claim_order[t] < 3) return 139;
     return 287;
 }
@@ -151,7 +155,7 @@ void react_to_opinion(const OpinionLines& o) {
                 int line = o.agree_kind == IntentVouch ? first_vouch_agreement(l, t) : first_accuse_agreement(l, t);
                 say_line(l, line, last);
             } else if (agreed == 1) {
-                say_line(l, 286, last);
+                say_line(l, 286, last);  // I think so too
             }
             ++agreed;
         } else if (intent_find(l, o.oppose_kind, t) != -1) {
@@ -198,16 +202,18 @@ int claimant_with_attacked_rival() {
     return found;
 }
 
-// No black result and no suspicious survivor: where to look, by the listeners' way of aiming.
+// No black result and no suspicious survivor: where to look, by the listeners' way of aiming. By
+// style 1 180 a hidden werewolf shows itself just enough, answered 181 no clear aim; by style 2 182 it
+// may push its opinion openly, answered 183 possible but too risky.
 void vote_topic_without_black(Listeners& ls, int& last) {
-    say_line(next_listener(ls), 175, last);
+    say_line(next_listener(ls), 175, last);  // execute among the unclaimed and ungraded
     int l = next_listener(ls);
     if (l == -1) return;
     int style = players[l].target_style;
     if (style == 0) {
-        say_line(l, 178, last);
+        say_line(l, 178, last);  // a hidden werewolf may keep a low profile
         int after = next_listener(ls);
-        if (after != -1 && players[after].target_style != 0) say_line(after, 179, last);
+        if (after != -1 && players[after].target_style != 0) say_line(after, 179, last);  // that risks the hunter
         return;
     }
     if (style != 1 && style != 2) return;
@@ -231,11 +237,14 @@ void react_to_vote_topic() {
     int black = count_black_living();
 
     if (claims_match(3, 2) || claims_match(2, 3)) {
-        say_line(next_listener(ls), 156, last);
-        say_line(next_listener(ls), 157, last);
+        say_line(next_listener(ls), 156, last);  // the whole werewolf side is among the claimants
+        say_line(next_listener(ls), 157, last);  // execute from the claimants
     } else if (black == 1) {
-        say_line(next_listener(ls), 163, last);
+        say_line(next_listener(ls), 163, last);  // the player with a werewolf result first
         if (count_black_claimants() == 1) {
+            // 158 executing the claimant with it is early, 159 vote for one with no role and no result;
+            // 160 time to execute that claimant, then 161 a werewolf seems executed elsewhere or 162 no
+            // certainty, but at this stage it will do.
             int a = 158, b = 159;
             if (black_unclaimed_among_dead()) {
                 a = 160, b = 161;
@@ -245,33 +254,36 @@ void react_to_vote_topic() {
             say_line(next_listener(ls), a, last);
             say_line(next_listener(ls), b, last);
         } else {
+            // 164 a hidden medium should not be attacked, 165 nor the medium before its result, 166
+            // curious about the medium's result.
             int mediums = count_medium_claims();
             say_line(next_listener(ls), mediums == 0 ? 164 : mediums == 1 ? 165 : 166, last);
         }
     } else if (black == 0) {
         int survivor = claimant_with_attacked_rival();
         if (survivor != -1) {
-            say_line(next_listener_except(ls, survivor), 176, last);
-            say_line(next_listener_except(ls, survivor), 177, last);
+            say_line(next_listener_except(ls, survivor), 176, last);  // its rival was attacked: not trusted
+            say_line(next_listener_except(ls, survivor), 177, last);  // the madman may be gone, yet it goes
         } else {
             vote_topic_without_black(ls, last);
         }
     } else {
-        say_line(next_listener(ls), 167, last);
+        say_line(next_listener(ls), 167, last);  // several werewolf results, which first
         int claimants = count_black_claimants();
         if (claimants == 1) {
-            say_line(next_listener(ls), 171, last);
+            say_line(next_listener(ls), 171, last);  // on a claimant and a non-claimant, which first
             int l = next_listener(ls);
             if (count_black_seer_claimants() == 1)
-                say_line(l, 172, last);
+                say_line(l, 172, last);  // keep the seer with a werewolf result for now
             else if (count_black_medium_claimants() == 1)
-                say_line(l, 173, last);
+                say_line(l, 173, last);  // keep the medium with a werewolf result for now
         } else if (claimants == 0) {
-            say_line(next_listener(ls), 174, last);
+            say_line(next_listener(ls), 174, last);  // neither holds a role, execute both
         } else if (current_day < 3) {
-            say_line(next_listener(ls), 158, last);
-            say_line(next_listener(ls), 159, last);
+            say_line(next_listener(ls), 158, last);  // executing the claimant with it is early
+            say_line(next_listener(ls), 159, last);  // vote for one with no role and no result
         } else {
+            // 169 both are seers, 170 both are mediums: execute both; 168 execute the medium first.
             int line = count_black_seer_claimants() >= 2 ? 169 : count_black_medium_claimants() >= 2 ? 170 : 168;
             say_line(next_listener(ls), line, last);
         }
@@ -286,6 +298,9 @@ void react_to_trial_vote_call() {
         int l = list[0];
         int black = count_black_living();
         int claimants = count_black_claimants();
+        // 188 a claimant has a werewolf result, let us see; 187 not needed with one out; 185 it shows
+        // everyone's thinking; 186 it keeps us from executing a hidden role; 190 one is a claimant,
+        // execute the other; 191 both are claimants, 189 several results: a vote between them.
         int line;
         if (black == 1) {
             line = claimants == 1 ? 188 : 187;
@@ -305,6 +320,6 @@ void react_to_change_of_mind() {
     int list[16];
     int n = build_listener_list(list, current_message.tx, nullptr);
     int last = -1;
-    if (n > 0) say_line(list[0], 144, last);
+    if (n > 0) say_line(list[0], 144, last);  // I see
     hand_over(last, TagNextSpeaker);
 }

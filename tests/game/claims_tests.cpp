@@ -6,8 +6,8 @@
 
 #include "game/ai/claims.hpp"
 #include "game/ai/come_out.hpp"
-#include "game/themes.hpp"
 #include "platform/random.hpp"
+#include "scenes/themes.hpp"
 #include "tests/game/village_fixture.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/random.hpp"
+#include "tests/game/dice_seeds.hpp"
 #include "tests/game/village_fixture.hpp"
 
 // The come-out decision of a computer player: who claims what, why, and how many dice it takes.
@@ -40,16 +41,6 @@ void set_situation(const Situation& s) {
     set_claims(s.seers, s.mediums);
     current_day = s.day;
     black_result_state = s.black_state;
-}
-
-// The first seed from which the draws show the given dice faces, in order.
-uint32_t seed_for(const std::vector<int>& faces) {
-    for (uint32_t seed = 1;; ++seed) {
-        game_srand(seed);
-        bool ok = true;
-        for (int f : faces) ok = ok && game_rand() % 6 + 1 == f;
-        if (ok) return seed;
-    }
 }
 
 // The generator's state after `draws` draws from `seed`.

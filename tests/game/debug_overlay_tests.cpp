@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "game/debug_overlay.hpp"
-#include "game/ending_scene.hpp"
-#include "game/scenes.hpp"
 #include "platform/encoding.hpp"
+#include "scenes/debug_overlay.hpp"
+#include "scenes/ending_scene.hpp"
+#include "scenes/scenes.hpp"
 #include "tests/game/village_fixture.hpp"
 
 constexpr uint32_t white = 0xFFFFFFFF, grey = 0xFF7F7F7F, light_red = 0xFFFF7F7F, dark_red = 0xFF7F0000,

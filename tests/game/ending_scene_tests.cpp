@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "data/text_tables.hpp"
-#include "game/ending_scene.hpp"
-#include "game/scenes.hpp"
 #include "platform/backend.hpp"
 #include "platform/encoding.hpp"
 #include "platform/sound.hpp"
+#include "scenes/ending_scene.hpp"
+#include "scenes/scenes.hpp"
 #include "tests/game/village_fixture.hpp"
 
 static std::string utf8(const char* sjis) {

@@ -8,9 +8,10 @@
 #include "game/ai/claims.hpp"
 #include "game/ai/come_out.hpp"
 #include "game/ai/night_choices.hpp"
-#include "game/human_commands.hpp"
-#include "game/scenes.hpp"
+#include "scenes/human_commands.hpp"
+#include "scenes/scenes.hpp"
 #include "tests/game/village_fixture.hpp"
+#include "ui/menus.hpp"
 #include "ui/message_window.hpp"
 
 namespace {
@@ -488,13 +489,13 @@ TEST_F(HumanCommandTest, NightCommandsWithoutANightIndexWriteNoTable) {
 
 // ---- What does nothing -----------------------------------------------------------------------------
 
-// In the Game scene, no changes nothing except for the partner's questions, and leaves the windows.
+// In the Game scene, no to its questions changes nothing except for the partner's questions, and
+// leaves the windows.
 TEST_F(HumanCommandTest, NoInTheGameSceneChangesNothing) {
     const int actions[] = {ActionQuitGame,    ActionSeerStatement, ActionMediumStatement, ActionSetVote,
                            ActionDivine,      ActionGuard,         ActionAttackTarget,    ActionSmallTalk,
                            ActionAttackTopic, ActionAttackPlanning, ActionClaimBreakdown, ActionVoteTopic,
-                           ActionVouch,       ActionAccuse,        ActionTrialVote,       ActionVoteNow,
-                           ActionStartArcade, ActionStartFreePlay, ActionModeQuit};
+                           ActionVouch,       ActionAccuse,        ActionTrialVote,       ActionVoteNow};
     for (int action : actions) {
         seat(human_werewolf);
         at(Night, ThemeWolfNightTalk, 2);
@@ -868,7 +869,7 @@ TEST_F(HumanCommandTest, YesOnTheModeMenuStartsTheCountdown) {
     }
 }
 
-// No on the Title goes back to the menu under the question and shows its help, whatever the code.
+// No to each of the Title's questions goes back to the menu under the question and shows its help.
 TEST_F(HumanCommandTest, NoOnTheTitleShowsTheHelpOfTheMenuUnderTheQuestion) {
     struct Case {
         int action;
@@ -879,7 +880,7 @@ TEST_F(HumanCommandTest, NoOnTheTitleShowsTheHelpOfTheMenuUnderTheQuestion) {
                           {ActionStartAuthority, false, 26 + Authority},
                           {ActionModeQuit, false, 26 + ModeQuit},
                           {ActionStartFreePlay, true, 33},
-                          {ActionAnswerHide, false, 26 + ModeBackToTitle}};
+                          {ActionModeBackToTitle, false, 26 + ModeBackToTitle}};
     for (const Case& c : cases) {
         close_all_windows();
         talk_queue_clear();

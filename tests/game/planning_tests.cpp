@@ -5,6 +5,7 @@
 
 #include "game/intents.hpp"
 #include "platform/random.hpp"
+#include "tests/game/dice_seeds.hpp"
 #include "tests/game/village_fixture.hpp"
 
 // The computer players' plans for the free discussion: the intent stack, what its head says, and the
@@ -27,16 +28,6 @@ std::vector<Plan> stack_of(int player) {
         out.push_back({e.kind, e.target});
     }
     return out;
-}
-
-// The first seed from which the draws show the given dice faces, in order.
-uint32_t seed_for(const std::vector<int>& faces) {
-    for (uint32_t seed = 1;; ++seed) {
-        game_srand(seed);
-        bool ok = true;
-        for (int f : faces) ok = ok && game_rand() % 6 + 1 == f;
-        if (ok) return seed;
-    }
 }
 
 class PlanningTest : public VillageTest {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes.hpp"
+#include "scenes/scenes.hpp"
 #include "tests/game/whole_game.hpp"
 #include "ui/quit_question.hpp"
 

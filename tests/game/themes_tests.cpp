@@ -1,7 +1,7 @@
-#include "game/themes.hpp"
 #include "game/turns.hpp"
+#include "scenes/themes.hpp"
 
-#include "game/vote.hpp"
+#include "scenes/vote.hpp"
 #include "tests/game/village_fixture.hpp"
 #include "ui/message_window.hpp"
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "game/scenes.hpp"
 #include "platform/encoding.hpp"
 #include "platform/files.hpp"
 #include "platform/sound.hpp"
+#include "scenes/scenes.hpp"
 #include "tests/game/whole_game.hpp"
 #include "ui/title_menus.hpp"
 

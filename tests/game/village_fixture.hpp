@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "game/ai/come_out.hpp"
-#include "game/game_scene.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
+#include "scenes/game_scene.hpp"
 #include "tests/game/whole_game.hpp"
+#include "ui/menus.hpp"
 
 struct QueuedLine {
     int talk_id, owner, tx, prpty, auto_close, full_screen;

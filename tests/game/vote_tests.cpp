@@ -1,5 +1,5 @@
 #include "game/ai/vote_choice.hpp"
-#include "game/vote.hpp"
+#include "scenes/vote.hpp"
 
 #include "tests/game/village_fixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/werewolf_talk.hpp"
+#include "scenes/werewolf_talk.hpp"
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"

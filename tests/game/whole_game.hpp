@@ -16,8 +16,6 @@
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
-#include "game/game_scene.hpp"
-#include "game/human_commands.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/talk_queue.hpp"
@@ -28,6 +26,8 @@
 #include "platform/input.hpp"
 #include "platform/random.hpp"
 #include "platform/sound.hpp"
+#include "scenes/game_scene.hpp"
+#include "scenes/human_commands.hpp"
 #include "shell/shell.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"

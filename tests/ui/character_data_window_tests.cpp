@@ -6,7 +6,7 @@
 #include "data/confirm_actions.hpp"
 #include "game/ai/claims.hpp"
 #include "game/ai/night_choices.hpp"
-#include "game/human_commands.hpp"
+#include "scenes/human_commands.hpp"
 #include "tests/game/village_fixture.hpp"
 #include "tests/ui/ui_fixture.hpp"
 

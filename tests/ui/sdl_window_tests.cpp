@@ -139,7 +139,7 @@ TEST_F(SdlWindowTest, GlyphCellsAreTheirSizeWithTheShadowOnePixelBelowRight) {
 TEST_F(SdlWindowTest, TheFrameSurroundsTheBodyAndNothingSpillsOutside) {
     load_sheets();
     begin_frame(0, 0, 0);
-    open_message_window(SystemMessageWindow, 6, 0, 22, 18, 1.0f, 0, -1, -1, -1, 0, 0, 0, 0);
+    open_message_window(SystemMessageWindow, 6, 0, 0, -1, -1, -1, 0, 0, 0, 0);
     draw_message_windows();
     end_and_capture();
     // The body at 223 over black, inside the frame and away from the text.
@@ -185,7 +185,7 @@ TEST_F(SdlWindowTest, TalkLineVoteTableAndSystemMessageShowTheirBodyAndLitGlyphs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         close_all_windows();
-        open_message_window(c.role, c.subject, 0, 22, 18, 1.0f, c.focus, 5, 3, -1, 0, 0, c.full_screen, 0);
+        open_message_window(c.role, c.subject, 0, c.focus, 5, 3, -1, 0, 0, c.full_screen, 0);
         draw_until_complete(0);
         begin_frame(0, 0, 0);
         draw_message_windows();
@@ -210,7 +210,7 @@ TEST_F(SdlWindowTest, ATalkLineOverTheBackdropWithPortraits) {
         portrait_step_forward(slot);
         for (int t = 0; t < 60; ++t) animate_portraits();
     }
-    open_message_window(TalkWindow, 20, 0, 22, 18, 1.0f, 1, 5, 3, -1, 0, 0, 0, 0);
+    open_message_window(TalkWindow, 20, 0, 1, 5, 3, -1, 0, 0, 0, 0);
     draw_until_complete(0);
     begin_frame(96, 96, 96);
     draw_backdrop();

@@ -10,7 +10,7 @@
 #include "data/text_ids.hpp"
 #include "data/text_tables.hpp"
 #include "game/records.hpp"
-#include "game/scenes.hpp"
+#include "scenes/scenes.hpp"
 #include "tests/ui/ui_fixture.hpp"
 
 class TitleMenuTest : public UiTest {

@@ -1,7 +1,8 @@
 #pragma once
 // A clean window layer on the headless layer: an empty window table, a cleared village, no keys down,
-// the Game scene current, small fixture sheets (so the quad log tells the sheets apart) and the three
-// menu sounds loaded, so that a test can count them.
+// the Game scene current, the scenes' answers to the prompts filled in as at start, small fixture
+// sheets (so the quad log tells the sheets apart) and the three menu sounds loaded, so that a test can
+// count them.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
+#include "scenes/human_commands.hpp"
+#include "scenes/scenes.hpp"
 #include "tools/bmp.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
@@ -74,6 +77,8 @@ protected:
         std::fclose(f);
         for (int id : {DecideSound, CursorSound, CancelSound}) sound_segments[id] = backend_load_wav(wav_path.c_str());
 
+        fill_title_answers();
+        fill_game_answers();
         buttons_now = buttons_prev = 0;
         current_scene = Game;
         rapid_mode = 0;

@@ -63,7 +63,7 @@ TEST_F(WindowDrawTest, BodyThenEightFramePiecesAroundIt) {
 }
 
 TEST_F(WindowDrawTest, AFadeInTakes28FramesAndHoldsTheGuardsMeanwhile) {
-    open_message_window(SystemMessageWindow, 1, 0, 22, 18, 1.0f, 0, -1, -1, -1, 0, 0, 0, 1);
+    open_message_window(SystemMessageWindow, 1, 0, 0, -1, -1, -1, 0, 0, 0, 1);
     const MessageWindow& w = message_windows[0];
     for (int frame = 1; frame <= 28; ++frame) {
         draw();
@@ -225,7 +225,7 @@ TEST_F(WindowDrawTest, AWindowCompletedWhileHiddenShowsAllOfItsTextOnceShownAgai
 }
 
 TEST_F(WindowDrawTest, ACharacterDataWindowDrawsItsPortraitUnderTheBody) {
-    open_message_window(CharacterDataWindow, 7, 0, 22, 18, 1.0f, 0, -1, -1, -1, 0, 0, 0, 0);
+    open_message_window(CharacterDataWindow, 7, 0, 0, -1, -1, -1, 0, 0, 0, 0);
     const MessageWindow& w = message_windows[0];
     draw();
     const LoggedQuad& p = headless_quads[0];

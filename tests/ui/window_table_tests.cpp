@@ -86,7 +86,7 @@ TEST_F(WindowTableTest, AFadingCloseKeepsItsSlotAndFocusUntilTheFadeEnds) {
 }
 
 TEST_F(WindowTableTest, TheCommonSetUpOfEveryOpening) {
-    open_message_window(SystemMessageWindow, 3, 0, 22, 18, 1.0f, 0, -1, -1, -1, 0, 9, 0, 1);
+    open_message_window(SystemMessageWindow, 3, 0, 0, -1, -1, -1, 0, 9, 0, 1);
     const MessageWindow& w = message_windows[0];
     EXPECT_EQ(w.alpha, 0);
     EXPECT_EQ(w.alpha_target, 223);

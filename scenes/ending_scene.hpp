@@ -1,7 +1,7 @@
 #pragma once
 // The Ending scene: the last finished game replayed as a cast roll, one card per death-log row with
 // the character's portrait, name and fate, then the staff roll, then back to the pre-title screen.
-// ending_update itself is declared with the other scenes in game/scenes.hpp.
+// ending_update itself is declared with the other scenes in scenes/scenes.hpp.
 
 #include <cstdint>
 

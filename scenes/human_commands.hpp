@@ -1,8 +1,7 @@
 #pragma once
-// The human's turn and commands: the prompt that gives the turn to the human, and what confirming or
-// declining the code an OK or yes/no window carries (ConfirmAction) does to the game.
-
-#include "data/confirm_actions.hpp"
+// The human's turn and commands: the prompt that gives the turn to the human, and the Game scene's
+// answers to the questions its OK and yes/no windows ask (ConfirmAction): what confirming or declining
+// each does to the game.
 
 // A turn was taken: every portrait leaves the stage, so the next speaker steps forward alone.
 void fade_out_speakers();
@@ -12,6 +11,5 @@ void open_human_prompt(int action);
 // The same, after every portrait has left the stage, and with the game waiting for the human.
 void give_turn_to_human(int action);
 
-void confirm_player_action(int slot);
-void decline_player_action(int slot);
-void confirm_result_action(int slot);
+// The Game scene's rows of the answer tables (ui/menus), filled at start.
+void fill_game_answers();

@@ -1,4 +1,4 @@
-#include "game/themes.hpp"
+#include "scenes/themes.hpp"
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
@@ -7,15 +7,15 @@
 #include "game/ai/come_out.hpp"
 #include "game/ai/planning.hpp"
 #include "game/ai/reactions.hpp"
-#include "game/human_commands.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
 #include "game/village_clock.hpp"
-#include "game/vote.hpp"
-#include "game/werewolf_talk.hpp"
 #include "platform/sound.hpp"
+#include "scenes/human_commands.hpp"
+#include "scenes/vote.hpp"
+#include "scenes/werewolf_talk.hpp"
 #include "ui/message_window.hpp"
 
 void advance_theme() {
@@ -38,15 +38,15 @@ void announce_theme() {
     switch (theme) {
     case ThemeGreetings:
         play_sound(VillageTheme);
-        say_tagged(announcer(), 25, TagRunTheme, 0, 0);
+        say_tagged(announcer(), 25, TagRunTheme, 0, 0);  // the moderator opens the greetings
         break;
-    case ThemeSituation: say_tagged(announcer(), 26, TagRunTheme, 0, 0); break;
-    case ThemeReports: say_tagged(announcer(), 27, TagRunTheme, 0, 0); break;
-    case ThemeDiscussion: say_tagged(announcer(), 28, TagRunTheme, 0, 0); break;
-    case ThemeClosing: say_tagged(announcer(), 29, TagRunTheme, 0, 0); break;
+    case ThemeSituation: say_tagged(announcer(), 26, TagRunTheme, 0, 0); break;   // what happened
+    case ThemeReports: say_tagged(announcer(), 27, TagRunTheme, 0, 0); break;     // report what you found
+    case ThemeDiscussion: say_tagged(announcer(), 28, TagRunTheme, 0, 0); break;  // what now
+    case ThemeClosing: say_tagged(announcer(), 29, TagRunTheme, 0, 0); break;     // see you tomorrow
     case ThemeVote:
         if (execution_decided) {
-            say(narrator, 197, 0, 0);
+            say(narrator, 197, 0, 0);  // today's execution is already fixed
             break;
         }
         run_vote();
@@ -58,13 +58,13 @@ void announce_theme() {
     case ThemeWolfStrategy:
         if (player_is_alive(human_slot)) {
             play_sound(WerewolfTheme);
-            say_tagged(human_slot, 52, TagRunTheme, 0, 0);
+            say_tagged(human_slot, 52, TagRunTheme, 0, 0);  // opens the first night's talk
         }
         break;
     case ThemeWolfNightTalk:
         if (player_is_alive(human_slot)) {
             play_sound(WerewolfTheme);
-            say_tagged(human_slot, 198, TagRunTheme, 0, 0);
+            say_tagged(human_slot, 198, TagRunTheme, 0, 0);  // the sun has set, our time has come
         }
         break;
     default: break;
@@ -92,7 +92,7 @@ void theme_greetings() {
     roll_talk_dice(2, 4);
     int exclusion[16] = {};
     int p = pick_top_dice(exclusion);
-    if (p != -1 && p != current_message.owner && p != human_slot) say(p, 22, 0, 0);
+    if (p != -1 && p != current_message.owner && p != human_slot) say(p, 22, 0, 0);  // good morning
 }
 
 void theme_morning_situation() {

@@ -1,14 +1,14 @@
-#include "game/vote.hpp"
+#include "scenes/vote.hpp"
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/ai/come_out.hpp"
 #include "game/ai/vote_choice.hpp"
-#include "game/human_commands.hpp"
 #include "game/players.hpp"
 #include "game/talk_queue.hpp"
 #include "game/turns.hpp"
 #include "game/village_clock.hpp"
+#include "scenes/human_commands.hpp"
 
 static int vote_weight(int voter) { return voter == human_slot && game_mode == Authority ? 50 : 1; }
 
@@ -72,6 +72,11 @@ int repeat_tied_vote(int tag) {
     return 1;
 }
 
+// The lines of the talk after a trial vote that more than one step says.
+constexpr int line_execution_fixed = 290;  // today's execution is fixed on TX
+constexpr int line_nothing_to_say = 292;   // last words: nothing to say
+constexpr int line_execute_my_rival = 293;  // last words: I am the real one, execute my rival after me
+
 // The listeners of the trial-vote talk leave out the candidate in place of the line's first target.
 static int build_vote_listeners(int* list) { return build_listener_list(list, execution_target, nullptr); }
 
@@ -86,6 +91,7 @@ void name_execution_candidate() {
     int listeners[16];
     int n = build_vote_listeners(listeners);
     if (repeat_tied_vote(TagGoToVote)) return;
+    // Names TX as the execution candidate and asks for last words.
     int q = n > 0 ? say_about_tagged(listeners[0], 288, t, TagCandidateNamed, 0, 0) : -1;
     if (q == -1) narrator_next_speaker();
 }
@@ -109,7 +115,7 @@ void candidate_last_words() {
     // t's own line, then the listener's line fixing the execution (when there is a listener).
     auto own_then_fixed = [&](int line) {
         last = say(t, line, 0, 0);
-        if (listener != -1) last = say_about(listener, 290, t, 0, 0);
+        if (listener != -1) last = say_about(listener, line_execution_fixed, t, 0, 0);
     };
     int role = players[t].claimed_role;
     if (role == -1) {
@@ -117,26 +123,26 @@ void candidate_last_words() {
             fade_out_speakers();
             return;
         }
-        own_then_fixed(289);
+        own_then_fixed(289);  // a villager has no role to claim
     } else if (role == Seer) {
         if (claims_match(1, -1)) {
             if (living_claims_match(1, 1) || living_claims_match(1, 2) || living_claims_match(1, 3))
-                last = say(t, 294, 0, 0);
+                last = say(t, 294, 0, 0);  // I am the seer, execute the medium instead
             else
-                own_then_fixed(292);
+                own_then_fixed(line_nothing_to_say);
         } else if (claims_match(2, -1) || claims_match(3, -1)) {
             if (living_claims_match(2, -1) || living_claims_match(3, -1))
-                last = say(t, 293, 0, 0);
+                last = say(t, line_execute_my_rival, 0, 0);
             else
-                own_then_fixed(292);
+                own_then_fixed(line_nothing_to_say);
         } else {
-            own_then_fixed(292);
+            own_then_fixed(line_nothing_to_say);
         }
     } else {
         if (claims_match(-1, 1))
-            own_then_fixed(292);
+            own_then_fixed(line_nothing_to_say);
         else
-            last = say(t, 293, 0, 0);
+            last = say(t, line_execute_my_rival, 0, 0);
     }
     execution_decided = 1;
     hand_over(last, TagNextSpeaker);
@@ -149,7 +155,7 @@ void confirm_execution() {
     }
     int listeners[16];
     int n = build_vote_listeners(listeners);
-    int q = n > 0 ? say_about(listeners[0], 290, execution_target, 0, 0) : -1;
+    int q = n > 0 ? say_about(listeners[0], line_execution_fixed, execution_target, 0, 0) : -1;
     execution_decided = 1;
     hand_over(q, TagNextSpeaker);
 }

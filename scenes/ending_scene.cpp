@@ -1,14 +1,14 @@
-#include "game/ending_scene.hpp"
+#include "scenes/ending_scene.hpp"
 
-#include "game/debug_overlay.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
-#include "game/scenes.hpp"
 #include "platform/app.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
+#include "scenes/debug_overlay.hpp"
+#include "scenes/scenes.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 #include "ui/window_input.hpp"
@@ -52,7 +52,7 @@ static void set_timer_value(int v) { ending_timer.value = int16_t(v); }
 
 // Every card and page fades in, and fades out when it is closed.
 static void open_card(int message, int speaker, int target2) {
-    open_message_window(SystemMessageWindow, message, 0, 22, 18, 1.0f, 0, speaker, -1, target2, 0, 0, 0, 1);
+    open_message_window(SystemMessageWindow, message, 0, 0, speaker, -1, target2, 0, 0, 0, 1);
 }
 
 static void close_cards() { close_windows_of_role(SystemMessageWindow, 1); }

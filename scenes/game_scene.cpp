@@ -1,21 +1,21 @@
-#include "game/game_scene.hpp"
+#include "scenes/game_scene.hpp"
 
 #include "data/confirm_actions.hpp"
 #include "data/text_ids.hpp"
 #include "game/ai/night_choices.hpp"
-#include "game/debug_overlay.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
-#include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
-#include "game/themes.hpp"
-#include "game/vote.hpp"
 #include "platform/app.hpp"
 #include "platform/graphics.hpp"
 #include "platform/random.hpp"
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
+#include "scenes/debug_overlay.hpp"
+#include "scenes/scenes.hpp"
+#include "scenes/themes.hpp"
+#include "scenes/vote.hpp"
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 #include "ui/window_input.hpp"
@@ -78,9 +78,12 @@ static int phase_fade_step() { return rapid_mode ? 128 : 16; }
 
 static int human_waits() { return player_is_alive(human_slot) && human_pending; }
 
-static void set_step(int s) { game_step.value = int16_t(s); }
+static void set_step(GameStep s) { game_step.value = s; }
 
 static void narrate(int line) { say(narrator, line, 0, 0); }
+
+constexpr int line_day_banner = 11;  // the banner every phase opens with
+constexpr int line_no_victim = 13;   // a morning without a victim
 
 static void kill_victim(int v, int d) {
     say_about(v, LineVictimFound, v, 0, 0);
@@ -93,11 +96,12 @@ static void enter_morning() {
     int d = current_day;
     set_backdrop_cell(0);
     if (d == 0) {
-        narrate(8);
-        narrate(11);
+        narrate(8);  // the prologue: welcome, and the rumour of werewolves
+        narrate(line_day_banner);
+        // The human's role announcement, 1 + role.
         if (players[human_slot].in_game) say(human_slot, players[human_slot].role + 1, 0, 0);
     } else if (d <= 16) {
-        narrate(11);
+        narrate(line_day_banner);
         int32_t& night_victim = attack_targets[d - 1];
         if (night_victim < -1 || night_victim > 11) night_victim = -1;
         // A victim who is already dead (a human werewolf's menu can name one) is no victim: a death is
@@ -107,20 +111,20 @@ static void enter_morning() {
         if (hunter_alive()) {
             if (d == 1) {
                 if (v != -1) kill_victim(v, d);
-                narrate(9);
-                narrate(10);
+                narrate(9);   // the rumour was true, and nobody can tell the werewolves
+                narrate(10);  // the villagers resolve to execute suspects by vote
             } else if (v == -1) {
-                narrate(13);
+                narrate(line_no_victim);
             } else if (v == guard_targets[d - 1]) {
                 int h = slot_by_role(Hunter, 0);
                 if (h >= 0) game_stats[h].counters[StatGuardsSucceeded] += 1;
-                narrate(13);
+                narrate(line_no_victim);
                 night_victim = -1;
             } else {
                 kill_victim(v, d);
             }
         } else if (v == -1) {
-            narrate(13);
+            narrate(line_no_victim);
         } else {
             kill_victim(v, d);
         }
@@ -143,15 +147,15 @@ static void enter_morning() {
 
 static void enter_daytime() {
     set_backdrop_cell(0);
-    narrate(11);
+    narrate(line_day_banner);
     moderator = choose_moderator();
     if (current_day == 0) {
         int f = slot_by_role(FirstVictim, 0);
         int k = 0;
         do k = game_rand() % 11 + 1;
         while (k == f || k == human_slot);
-        say(k, 19, 0, 0);
-        if (f >= 0) say(f, 20, 0, 0);
+        say(k, 19, 0, 0);              // a villager wonders at the werewolf rumour
+        if (f >= 0) say(f, 20, 0, 0);  // the first-day victim scoffs at it and goes home
         return;
     }
     theme = ThemeGreetings;
@@ -162,14 +166,14 @@ static void enter_daytime() {
 static void enter_evening() {
     close_all_windows();
     set_backdrop_cell(1);
-    narrate(11);
+    narrate(line_day_banner);
     int t = execute_todays_target();
     if (current_day >= 0 && current_day < 16) executed_by_day[current_day] = t;
 }
 
 static void enter_night() {
     set_backdrop_cell(2);
-    narrate(11);
+    narrate(line_day_banner);
     bool human_wolf = players[human_slot].role == Werewolf;
     if (current_day == 0) {
         if (human_wolf) {
@@ -191,10 +195,10 @@ static void enter_game_over() {
     int w = check_winner();
     if (w == WinnerVillage) {
         death_log.winner = WinnerVillage;
-        say_tagged(narrator, 15, TagGameOver, 0, 0);
+        say_tagged(narrator, 15, TagGameOver, 0, 0);  // the village wins
     } else if (w == WinnerWerewolves) {
         death_log.winner = WinnerWerewolves;
-        say_tagged(narrator, 16, TagGameOver, 0, 0);
+        say_tagged(narrator, 16, TagGameOver, 0, 0);  // the werewolves win
     }
 }
 
@@ -256,7 +260,7 @@ void resolve_night() {
 static void human_night_window() {
     int d = current_day, h = human_slot;
     if (d < 0 || d >= 16) {
-        set_step(8);
+        set_step(StepPhaseOver);
         return;
     }
     const PlayerState& p = players[h];
@@ -274,7 +278,7 @@ static void human_night_window() {
         open_system_message(MessageHunterNight, no_speaker, -1, -1, ActionNone);
         open_menu(CommandMenu, 1, 0, ActionNightGuardPrompt);
     } else {
-        set_step(8);
+        set_step(StepPhaseOver);
     }
 }
 
@@ -284,15 +288,15 @@ static void queue_ran_dry() {
     if (game_phase == Daytime) {
         advance_theme();
         if (theme == ThemeDayOver) {
-            set_step(8);
+            set_step(StepPhaseOver);
         } else {
             announce_theme();
-            set_step(7);
+            set_step(StepTurnOver);
         }
     } else if (game_phase == Night) {
         human_night_window();
     } else {
-        set_step(8);
+        set_step(StepPhaseOver);
     }
 }
 
@@ -320,23 +324,23 @@ static bool queue_empty() { return talk_queue[0].talk_id == -1; }
 
 void run_step_machine() {
     switch (game_step.value) {
-    case 0:
+    case StepNextSpeaker:
         if (human_waits()) {
-            set_step(1);
+            set_step(StepSpeakerForward);
         } else if (queue_empty()) {
-            set_step(8);
+            set_step(StepPhaseOver);
         } else {
             portrait_step_forward(talk_queue[0].owner);
-            set_step(1);
+            set_step(StepSpeakerForward);
         }
         return;
-    case 1:
-        if (!portraits_busy()) set_step(2);
+    case StepSpeakerForward:
+        if (!portraits_busy()) set_step(StepHumanTurn);
         return;
-    case 2:
-        if (!human_waits()) set_step(3);
+    case StepHumanTurn:
+        if (!human_waits()) set_step(StepOpenLine);
         return;
-    case 3: {
+    case StepOpenLine: {
         // Every path that gives the turn back queues a line or ends the night; should one queue
         // nothing, the step goes on as if the theme's handler had queued nothing.
         if (queue_empty()) {
@@ -347,31 +351,31 @@ void run_step_machine() {
         open_talk_line(m.talk_id, 0, m.owner, m.tx, m.ty, m.auto_close, m.full_screen);
         current_message = m;
         talk_queue_pop();
-        set_step(4);
+        set_step(StepLineOpening);
         update_claim_count();
         apply_line_effects();
         if (current_message.prpty == TagRunVote) run_vote();
         return;
     }
-    case 4:
-        if (!portraits_busy()) set_step(5);
+    case StepLineOpening:
+        if (!portraits_busy()) set_step(StepLineShown);
         return;
-    case 5:
+    case StepLineShown:
         if (game_over_counter.active && counter_step(game_over_counter, 1, 240)) end_game();
         return;
-    case 6:
+    case StepLineRead:
         run_theme_step();
         if (human_waits())
-            set_step(7);
+            set_step(StepTurnOver);
         else if (queue_empty())
             queue_ran_dry();
         else
-            set_step(7);
+            set_step(StepTurnOver);
         return;
-    case 7:
-        if (!portraits_busy()) set_step(0);
+    case StepTurnOver:
+        if (!portraits_busy()) set_step(StepNextSpeaker);
         return;
-    case 8:
+    case StepPhaseOver:
         if (!portraits_busy()) {
             fade_setup(FadeOut, 0, 0);
             fade_start(FadeOut);

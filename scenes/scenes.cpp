@@ -1,7 +1,7 @@
-#include "game/scenes.hpp"
+#include "scenes/scenes.hpp"
 
 #include "data/confirm_actions.hpp"
-#include "game/debug_overlay.hpp"
+#include "data/text_ids.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/village_clock.hpp"
@@ -11,6 +11,8 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sprite.hpp"
+#include "scenes/debug_overlay.hpp"
+#include "ui/menus.hpp"
 #include "ui/message_window.hpp"
 #include "ui/records_window.hpp"
 #include "ui/stage.hpp"
@@ -19,11 +21,11 @@
 
 uint8_t debug_display = 0;
 FrameCounter start_countdown;
-int32_t ending_requested = 0;
 int16_t loading_step = 0;
 
 constexpr int loading_last_step = 6;
 constexpr int message_welcome = 25;
+constexpr int message_game_starts = 38;
 constexpr int message_mode_cancelled = 39;
 
 static int fade_speed() { return rapid_mode ? 128 : 16; }
@@ -185,6 +187,48 @@ static void run_start_countdown() {
         fade_setup(FadeOut, 0, 0);
         fade_start(FadeOut);
     }
+}
+
+// The Title scene's answers. A mode confirmed starts the countdown, which takes the game to the mode.
+static void start_mode(int mode, bool announce) {
+    close_all_windows();
+    if (announce) open_system_message(message_game_starts, no_speaker, -1, -1, ActionNone);
+    counter_reset(start_countdown);
+    counter_start(start_countdown, 0);
+    game_mode = mode;
+}
+
+static void start_arcade(int) { start_mode(Arcade, true); }
+static void start_authority(int) { start_mode(Authority, true); }
+static void back_to_pretitle(int) { start_mode(ModeBackToTitle, false); }
+static void quit_from_title(int) { start_mode(ModeQuit, false); }
+
+static void start_free_play(int) {
+    const int role = menu_cursor(RoleMenu);  // read before the windows close
+    start_mode(FreePlay, true);
+    chosen_role = role;
+}
+
+// No: back to the menu under the question, with its help text.
+static void back_to_menu(int) {
+    close_focused_window();
+    close_windows_of_role(SystemMessageWindow, 0);
+    close_windows_of_role(CharacterDataWindow, 0);
+    if (find_window(MenuWindow, RoleMenu) >= 0) {
+        open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionNone);
+    } else {
+        const int mode = menu_cursor(ModeMenu);
+        open_system_message(MessageModeHelp + (mode >= 0 ? mode : 0), no_speaker, -1, -1, ActionNone);
+    }
+}
+
+void fill_title_answers() {
+    yes_answers[ActionStartArcade] = start_arcade;
+    yes_answers[ActionStartFreePlay] = start_free_play;
+    yes_answers[ActionStartAuthority] = start_authority;
+    yes_answers[ActionModeBackToTitle] = back_to_pretitle;
+    yes_answers[ActionModeQuit] = quit_from_title;
+    for (int a = ActionStartArcade; a <= ActionModeQuit; ++a) no_answers[a] = back_to_menu;
 }
 
 int32_t title_update() {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "game/records.hpp"
 #include "platform/counters.hpp"
 
 int32_t loading_update();
@@ -12,17 +11,13 @@ int32_t pretitle_update();
 int32_t game_update();
 int32_t ending_update();
 
+// The Title scene's rows of the answer tables (ui/menus), filled at start.
+void fill_title_answers();
+
 // The Title's countdown before the mode chosen takes effect (a confirmed mode menu starts it).
 extern FrameCounter start_countdown;
-// Set by the title menu's last-game item: the PreTitle goes to the Ending after its fade-out.
-extern int32_t ending_requested;
 // The Loading step to run next, 0..6.
 extern int16_t loading_step;
-
-// Whether a finished game is on record (its winner is the village or the werewolves).
-inline bool last_game_exists() {
-    return last_game_result.winner == WinnerVillage || last_game_result.winner == WinnerWerewolves;
-}
 
 void loading_enter();
 void loading_draw();

@@ -1,17 +1,17 @@
 // The game state as numbers and short labels over the screen, for the developer: the day, phase and
 // theme, the line on screen and the next queued ones, the claim counts, one row per player with the
 // page of per-player tables that debug_page selects, and the death log. It only reads.
-#include "game/debug_overlay.hpp"
+#include "scenes/debug_overlay.hpp"
 
 #include <cstdio>
 
 #include "data/text_tables.hpp"
 #include "game/intents.hpp"
 #include "game/players.hpp"
-#include "game/scenes.hpp"
 #include "game/talk_queue.hpp"
 #include "game/village_clock.hpp"
 #include "platform/sprite.hpp"
+#include "scenes/scenes.hpp"
 
 static constexpr uint32_t white = argb(255, 255, 255, 255);
 static constexpr uint32_t grey = argb(255, 127, 127, 127);

@@ -206,3 +206,55 @@ TEST_F(GameSceneTest, ADeadHumanWerewolfsNightHasNoTalkButAnAttack) {
     EXPECT_TRUE(player_is_alive(v));
     EXPECT_NE(players[v].role, Werewolf);
 }
+
+// A turn that ends with nothing queued (a command of the human's that says nothing) goes on as a theme
+// that queued nothing does: the next theme is announced, the human's night window opens and waits, or
+// the phase fades out.
+TEST_F(GameSceneTest, ATurnThatQueuedNothingGoesOnAsAThemeThatQueuedNothing) {
+    struct Case {
+        const char* what;
+        int role, phase, theme;
+        std::vector<int> queued;  // right after the step that found the queue empty
+        // Once the scene has settled: the talk line and the system message on screen (-1 none), the
+        // action of the focused menu (-1 none), whether the human is waited for, whether the phase ends.
+        int talk, message, menu_action;
+        bool waits, fades_out;
+    };
+    const Case cases[] = {
+        {"the reports", Villager, Daytime, ThemeReports, {28}, 28, -1, -1, false, false},
+        {"the vote, the day's last theme", Villager, Daytime, ThemeVote, {}, -1, -1, -1, false, true},
+        {"the seer's night", Seer, Night, ThemeDayOver, {}, -1, 6, ActionNightDivinePrompt, true, false},
+        {"the hunter's night", Hunter, Night, ThemeDayOver, {}, -1, 21, ActionNightGuardPrompt, true, false},
+        {"a villager's night", Villager, Night, ThemeDayOver, {}, -1, -1, -1, false, true},
+        {"the evening", Villager, Evening, ThemeDayOver, {}, -1, -1, -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deal(5, FreePlay, c.role);
+        enter(c.phase, 1);
+        fade_init();
+        // The human's turn is over and said nothing: no window, nothing queued.
+        theme = c.theme;
+        close_all_windows();
+        talk_queue_clear();
+        human_pending = 0;
+        game_step.value = 2;
+        run_step_machine();
+        ASSERT_EQ(game_step.value, 3);
+        run_step_machine();
+        EXPECT_EQ(queued_ids(), c.queued);
+        for (int t = 0; t < 120; ++t) {
+            run_step_machine();
+            animate_portraits();
+        }
+        const int talk = find_window(TalkWindow, 0), message = find_window(SystemMessageWindow, 0);
+        const int menu = find_focused_window();
+        EXPECT_EQ(talk >= 0 ? message_windows[talk].subject : -1, c.talk);
+        EXPECT_EQ(message >= 0 ? message_windows[message].subject : -1, c.message);
+        EXPECT_EQ(menu >= 0 && message_windows[menu].role == MenuWindow ? message_windows[menu].action : -1,
+                  c.menu_action);
+        EXPECT_EQ(human_pending == 1, c.waits);
+        EXPECT_EQ(fade_counters[FadeOut].active != 0, c.fades_out);
+        EXPECT_EQ(game_phase, c.phase);
+    }
+}

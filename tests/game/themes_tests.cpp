@@ -181,3 +181,97 @@ TEST_F(ThemesTest, TheHumansTurnInTheDiscussionOpensItsPrompt) {
     EXPECT_NE(find_window(MenuWindow, CommandMenu), -1);
     EXPECT_EQ(message_windows[find_focused_window()].kind, CommandMenu);
 }
+
+// The head of the queue shown and read as the Game scene does (its steps 3 and 6): its talk window
+// opens, its effects apply and the vote it starts runs; the player reads it on, and the theme handles
+// its tag.
+static void read_next_line() {
+    const TalkMessage m = talk_queue[0];
+    ASSERT_NE(m.talk_id, -1);
+    open_talk_line(m.talk_id, 0, m.owner, m.tx, m.ty, m.auto_close, m.full_screen);
+    current_message = m;
+    talk_queue_pop();
+    update_claim_count();
+    apply_line_effects();
+    if (m.prpty == TagRunVote) run_vote();
+    close_windows_of_role(TalkWindow, 0);
+    run_theme_step();
+}
+
+static int open_windows() {
+    int n = 0;
+    for (const MessageWindow& w : message_windows) n += w.in_use;
+    return n;
+}
+
+// A tied trial vote in the discussion is called again: a living human is asked whom to vote for, and a
+// dead human's village votes again at once, with the re-vote's table naming the next candidate.
+TEST_F(ThemesTest, ATiedTrialVoteGoesToTheVoteWithTheHumanOrWithoutIt) {
+    struct Case {
+        bool human_alive;
+        std::vector<QueuedLine> call;  // the re-vote call the tie queues
+    };
+    const Case cases[] = {
+        {true, {{31, 3, -1, TagNone, 0, 0}, {30, 0, -1, TagGoToVote, 1, 0}}},
+        {false, {{31, 3, -1, TagGoToVote, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.human_alive ? "the human alive" : "the human dead");
+        players[0].dead = c.human_alive ? 0 : 1;
+        theme = ThemeDiscussion;
+        vote_round = 0;  // as every morning leaves it
+        execution_decided = 0;
+        close_all_windows();
+        human_pending = 0;
+        talk_queue_clear();
+        for (int32_t& t : vote_tally) t = 0;
+        vote_tally[2] = vote_tally[7] = 4;
+        execution_target = 2;
+        read_line(LineTrialVoteResult, narrator, TagTrialVoteResult);
+        run_theme_step();
+        ASSERT_EQ(queued_lines(), c.call);
+        EXPECT_EQ(vote_round, 1);
+
+        while (queued_lines().size() > 1) read_next_line();
+        read_next_line();  // the call that carries the tag
+        if (c.human_alive) {
+            // The call stays on screen under the command menu of the vote; nothing more is said yet.
+            EXPECT_EQ(human_pending, 1);
+            EXPECT_TRUE(queued_lines().empty());
+            const int talk = find_window(TalkWindow, 0);
+            ASSERT_NE(talk, -1);
+            EXPECT_EQ(message_windows[talk].subject, 30);
+            const int menu = find_focused_window();
+            ASSERT_NE(menu, -1);
+            EXPECT_EQ(message_windows[menu].kind, CommandMenu);
+            EXPECT_EQ(message_windows[menu].action, ActionVoteNow);
+            continue;
+        }
+        // No prompt: the windows close and the narrator's vote lines follow, the table on the whole screen.
+        EXPECT_EQ(human_pending, 0);
+        EXPECT_EQ(open_windows(), 0);
+        ASSERT_EQ(queued_lines(), (std::vector<QueuedLine>{{LineVillageVotes, narrator, -1, TagRunVote, 0, 0},
+                                                           {LineRevoteResult, narrator, -1, TagTrialVoteResult, 0, 1}}));
+        // The village votes again: every living player casts one vote for a living player.
+        read_next_line();
+        int cast = 0;
+        for (int i = 0; i < player_slot_count; ++i) {
+            cast += vote_tally[i];
+            if (vote_tally[i] > 0) EXPECT_TRUE(player_is_alive(i)) << i;
+        }
+        EXPECT_EQ(cast, count_living_players());
+        EXPECT_TRUE(player_is_alive(execution_target));
+        // Its table names the candidate, or calls the vote once more while the tie stands.
+        const int tied = vote_is_tied();
+        read_next_line();
+        const std::vector<QueuedLine> q = queued_lines();
+        ASSERT_FALSE(q.empty());
+        if (tied) {
+            EXPECT_EQ(q.back().prpty, TagGoToVote);
+            EXPECT_EQ(vote_round, 2);
+        } else {
+            EXPECT_EQ(q.back(), (QueuedLine{288, q.back().owner, int(execution_target), TagCandidateNamed, 0, 0}));
+            EXPECT_EQ(vote_round, 1);
+        }
+    }
+}

@@ -71,6 +71,13 @@ protected:
         chosen_role = role;
         reset_players();
         new_game();
+        // What a new game leaves as it was: the talk counts, which the first morning clears before
+        // anyone reads them, the count of lines the full queue dropped, and the tables' slots past the
+        // twelve characters, which no game writes but a test may.
+        for (int32_t& n : talk_count) n = 0;
+        talk_queue_overflows = 0;
+        for (int i = character_count; i < player_slot_count; ++i)
+            a_f[i] = public_standing[i] = seer_claim_order[i] = medium_claim_order[i] = reported_today[i] = 0;
     }
 
     // Seats the twelve roles by slot (werewolves are partnered in slot order) and clears guesses.

@@ -1,4 +1,6 @@
+#include "data/text_ids.hpp"
 #include "game/ai/vote_choice.hpp"
+#include "scenes/themes.hpp"
 #include "scenes/vote.hpp"
 
 #include "tests/game/village_fixture.hpp"
@@ -269,4 +271,83 @@ TEST_F(VoteTest, BlackCounts) {
     EXPECT_EQ(count_black_seer_claimants(), 1);
     EXPECT_EQ(count_black_medium_claimants(), 1);
     EXPECT_EQ(count_black_present(), 5);
+}
+
+// The candidate's last words by the claims made in the game and those still living: its own line, and
+// the listener's line fixing the execution where the candidate leaves it standing; the last line
+// carries the turn on, and the execution is decided.
+TEST_F(VoteTest, TheCandidatesLastWordsFollowTheClaimsStillStanding) {
+    constexpr int candidate = 9, listener = 10;
+    const auto fixed = [](int line) {
+        return std::vector<QueuedLine>{{line, candidate, -1, TagNone, 0, 0},
+                                       {290, listener, candidate, TagNextSpeaker, 0, 0}};
+    };
+    const auto alone = [](int line) { return std::vector<QueuedLine>{{line, candidate, -1, TagNextSpeaker, 0, 0}}; };
+    struct Case {
+        const char* what;
+        int claimed;
+        std::vector<int> seers, mediums, dead;  // the other claimants, and who of the village is dead
+        std::vector<QueuedLine> lines;
+    };
+    const Case cases[] = {
+        {"the only seer claim", Seer, {}, {}, {}, fixed(292)},
+        {"the only seer claim, a medium claim living", Seer, {}, {2}, {}, alone(294)},
+        {"the only seer claim, three medium claims living", Seer, {}, {2, 3, 11}, {}, alone(294)},
+        {"the only seer claim, its medium claim dead", Seer, {}, {2}, {2}, fixed(292)},
+        {"a rival seer claim living", Seer, {6}, {}, {}, alone(293)},
+        {"a rival seer claim dead", Seer, {6}, {}, {6}, fixed(292)},
+        {"two rival seer claims, one living", Seer, {6, 7}, {}, {7}, alone(293)},
+        {"two rival seer claims, both dead", Seer, {6, 7}, {}, {6, 7}, fixed(292)},
+        {"the only medium claim", Medium, {}, {}, {}, fixed(292)},
+        {"a rival medium claim living", Medium, {}, {2}, {}, alone(293)},
+        {"a rival medium claim dead", Medium, {}, {2}, {2}, alone(293)},  // every claim of the game counts
+        {"nobody left to fix it", Seer, {}, {}, {1, 2, 3, 4, 6, 7, 8, 10, 11}, alone(292)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 16; ++i) {
+            players[i].claimed_role = -1;
+            players[i].dead = i == 0 || !players[i].in_game;
+        }
+        players[candidate].claimed_role = c.claimed;
+        for (int s : c.seers) players[s].claimed_role = Seer;
+        for (int s : c.mediums) players[s].claimed_role = Medium;
+        for (int s : c.dead) kill(s);
+        PlayerState& l = players[listener];
+        l.discussion_base_plain = l.discussion_base_claimed = l.discussion_base_role = 1000;  // the first listener
+        current_message = TalkMessage{288, 5, candidate, -1, TagCandidateNamed, 0, 0};
+        execution_target = candidate;
+        execution_decided = 0;
+        talk_queue_clear();
+        candidate_last_words();
+        EXPECT_EQ(queued_lines(), c.lines);
+        EXPECT_EQ(execution_decided, 1);
+    }
+}
+
+// With nobody named by the trial vote, each step of the discussion's execution talk says only the
+// narrator's silence and hands the turn on: no re-vote is called and no execution is fixed.
+TEST_F(VoteTest, NoCandidateLeavesTheExecutionTalkSilent) {
+    kill(0);
+    theme = ThemeDiscussion;
+    const struct {
+        int line, owner, tag;
+    } steps[] = {
+        {LineTrialVoteResult, narrator, TagTrialVoteResult},  // the trial vote's table
+        {288, 5, TagCandidateNamed},                          // the candidate named
+        {51, 0, TagLastWords},                                // the human candidate's pass
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.tag);
+        for (int32_t& t : vote_tally) t = 0;  // a tie of nobody
+        vote_round = 1;
+        execution_target = -1;
+        execution_decided = 0;
+        talk_queue_clear();
+        current_message = TalkMessage{s.line, int8_t(s.owner), -1, -1, uint8_t(s.tag), 0, 0};
+        run_theme_step();
+        EXPECT_EQ(queued_lines(), (std::vector<QueuedLine>{{LineSilence, narrator, -1, TagNextSpeaker, 0, 0}}));
+        EXPECT_EQ(vote_round, 1);
+        EXPECT_EQ(execution_decided, 0);
+    }
 }

@@ -345,9 +345,9 @@ void run_step_machine() {
         // nothing, the step goes on as if the theme's handler had queued nothing.
         if (queue_empty()) {
             queue_ran_dry();
-            // The night window it opened waits for the human, as after step 6; staying here would
-            // find the queue empty again on the next tick and end the night under the open prompt.
-            if (human_waits()) set_step(7);
+            // The night window it opened waits for the human, as after a line is read; staying here
+            // would find the queue empty again on the next tick and end the night under the open prompt.
+            if (human_waits()) set_step(StepTurnOver);
             return;
         }
         const TalkMessage& m = talk_queue[0];

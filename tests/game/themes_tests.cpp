@@ -257,7 +257,9 @@ TEST_F(ThemesTest, ATiedTrialVoteGoesToTheVoteWithTheHumanOrWithoutIt) {
         int cast = 0;
         for (int i = 0; i < player_slot_count; ++i) {
             cast += vote_tally[i];
-            if (vote_tally[i] > 0) EXPECT_TRUE(player_is_alive(i)) << i;
+            if (vote_tally[i] > 0) {
+                EXPECT_TRUE(player_is_alive(i)) << i;
+            }
         }
         EXPECT_EQ(cast, count_living_players());
         EXPECT_TRUE(player_is_alive(execution_target));

@@ -170,12 +170,12 @@ TEST_F(GameSceneTest, TheHumansNightWindows) {
         close_all_windows();
         enter(Night, c.day);
         talk_queue_clear();
-        game_step.value = 6;
+        game_step.value = StepLineRead;
         run_step_machine();
         EXPECT_EQ(human_pending == 1, c.window) << c.role << " day " << c.day;
         EXPECT_EQ(find_window(SystemMessageWindow, 0) != -1, c.window) << c.role << " day " << c.day;
         if (!c.window) {
-            EXPECT_EQ(game_step.value, 8);
+            EXPECT_EQ(game_step.value, StepPhaseOver);
         }
         // A human who already chose tonight's target gets no window.
         deal(5, FreePlay, c.role);
@@ -183,7 +183,7 @@ TEST_F(GameSceneTest, TheHumansNightWindows) {
         enter(Night, c.day);
         players[0].last_night_target[c.day] = 4;
         talk_queue_clear();
-        game_step.value = 6;
+        game_step.value = StepLineRead;
         run_step_machine();
         EXPECT_EQ(human_pending, 0);
     }
@@ -238,9 +238,9 @@ TEST_F(GameSceneTest, ATurnThatQueuedNothingGoesOnAsAThemeThatQueuedNothing) {
         close_all_windows();
         talk_queue_clear();
         human_pending = 0;
-        game_step.value = 2;
+        game_step.value = StepHumanTurn;
         run_step_machine();
-        ASSERT_EQ(game_step.value, 3);
+        ASSERT_EQ(game_step.value, StepOpenLine);
         run_step_machine();
         EXPECT_EQ(queued_ids(), c.queued);
         for (int t = 0; t < 120; ++t) {

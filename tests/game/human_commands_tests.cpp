@@ -71,7 +71,7 @@ protected:
         close_all_windows();
         talk_queue_clear();
         human_pending = 1;
-        game_step.value = 2;
+        game_step.value = StepHumanTurn;
     }
 
     static void fresh(const std::vector<int>& layout) {
@@ -383,11 +383,11 @@ TEST_F(HumanCommandTest, TheDivinationShowsTheTrueResultAndItsOkEndsTheNight) {
         EXPECT_EQ(guard_targets[2], -1);
         EXPECT_EQ(game_stats[0].counters[StatWerewolvesDivined], before + c.found) << c.target;
         expect_result_prompt(8, ActionDivine);
-        EXPECT_NE(game_step.value, 8);
+        EXPECT_NE(game_step.value, StepPhaseOver);
 
         ok_on_screen(ActionDivine);
         EXPECT_TRUE(turn_ended());
-        EXPECT_EQ(game_step.value, 8);
+        EXPECT_EQ(game_step.value, StepPhaseOver);
         EXPECT_TRUE(queued_lines().empty());
     }
 }
@@ -404,7 +404,7 @@ TEST_F(HumanCommandTest, TheGuardIsSetAndItsOkEndsTheNight) {
 
     ok_on_screen(ActionGuard);
     EXPECT_TRUE(turn_ended());
-    EXPECT_EQ(game_step.value, 8);
+    EXPECT_EQ(game_step.value, StepPhaseOver);
 }
 
 // The medium's night window offers OK only: it reads the true role of today's executed player, shows
@@ -425,11 +425,11 @@ TEST_F(HumanCommandTest, TheMediumsNightReading) {
         EXPECT_EQ(players[0].verdicts[9], VerdictNone);
         EXPECT_EQ(players[0].last_night_target[2], c.executed);
         expect_result_prompt(10, ActionNightDone);
-        EXPECT_NE(game_step.value, 8);
+        EXPECT_NE(game_step.value, StepPhaseOver);
 
         ok_on_screen(ActionNightDone);
         EXPECT_TRUE(turn_ended());
-        EXPECT_EQ(game_step.value, 8);
+        EXPECT_EQ(game_step.value, StepPhaseOver);
         // The computer seer still divines tonight.
         EXPECT_EQ(divination_targets[2], -1);
         resolve_night();
@@ -442,7 +442,7 @@ TEST_F(HumanCommandTest, TheMediumsNightReading) {
     const Snapshot before = Snapshot::take();
     ok(ActionMediumReading);
     EXPECT_TRUE(turn_ended());
-    EXPECT_EQ(game_step.value, 8);
+    EXPECT_EQ(game_step.value, StepPhaseOver);
     EXPECT_TRUE(Snapshot::take() == before);
 }
 
@@ -483,7 +483,7 @@ TEST_F(HumanCommandTest, NightCommandsWithoutANightIndexWriteNoTable) {
         ok(ActionMediumReading);
         EXPECT_TRUE(Snapshot::take() == before) << "day " << day;
         EXPECT_TRUE(turn_ended());
-        EXPECT_EQ(game_step.value, 8);
+        EXPECT_EQ(game_step.value, StepPhaseOver);
     }
 }
 
@@ -542,7 +542,7 @@ TEST_F(HumanCommandTest, CodesOutsideTheirTableDoNothing) {
         EXPECT_TRUE(Snapshot::take() == before) << c.action;
         EXPECT_EQ(open_window_count(), windows) << c.action;
         EXPECT_EQ(human_pending, 1) << c.action;
-        EXPECT_EQ(game_step.value, 2) << c.action;
+        EXPECT_EQ(game_step.value, StepHumanTurn) << c.action;
         EXPECT_TRUE(queued_lines().empty()) << c.action;
     }
 

@@ -317,7 +317,7 @@ inline bool is_statement_line(int id) {
 
 inline void watch_human(GameWatch& w, HumanExpectations& e) {
     const int h = human_slot;
-    if (game_step.value == 4 && w.last_step != 4) {
+    if (game_step.value == StepLineOpening && w.last_step != StepLineOpening) {
         const TalkMessage& m = current_message;
         if (m.owner == h && is_statement_line(m.talk_id) && e.statements > 0) --e.statements;
         if ((m.talk_id == LineVoteResult || m.talk_id == LineRevoteResult) && e.vote_target >= 0) {

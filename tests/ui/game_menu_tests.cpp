@@ -862,7 +862,7 @@ TEST_F(GameMenuTest, ThePromptsHandTheirAnswerToTheHumansCommands) {
     press(Decide);
     EXPECT_EQ(open_count(), 0);
     EXPECT_EQ(human_pending, 0);
-    EXPECT_EQ(game_step.value, 8);
+    EXPECT_EQ(game_step.value, StepPhaseOver);
 
     // No to the partner's offer to choose the victim: the partner chooses.
     restart();

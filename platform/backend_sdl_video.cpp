@@ -82,8 +82,9 @@ static bool wayland_can_connect() {
 bool backend_init() {
     // Unless the player asked for drivers, SDL tries its own in its order; the wayland driver is left
     // out where it cannot connect.
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    const bool own_order = (!asked || !*asked) && !wayland_can_connect();
+    const char* asked_for = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool asked = asked_for && *asked_for;
+    const bool own_order = !asked && !wayland_can_connect();
     if (own_order) {
         char order[256] = "";
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -103,7 +104,7 @@ bool backend_init() {
     // Without a display SDL falls back to a driver that shows nothing. Unless the player asked for
     // one, a game that nobody can see must not go on running.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (!asked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         // The reason too: the drivers SDL tried before it fell back, what they were pointed at, and SDL's
         // own last word, so that a display that was there but refused can be told from none at all.
         char tried[256] = "";
@@ -127,8 +128,8 @@ bool backend_init() {
         if (!display || !*display) {
             const char* unset = display ? "DISPLAY is empty" : "DISPLAY is not set";
             if (wayland && *wayland && own_order)
-                std::snprintf(reason, sizeof reason, "%s, and WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which is not a full path",
-                              unset);
+                std::snprintf(reason, sizeof reason, "%s, and WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which %s",
+                              unset, std::getenv("XDG_RUNTIME_DIR") ? "is not a full path" : "is not set");
             else if (wayland && *wayland)
                 std::snprintf(reason, sizeof reason, "%s, and SDL's wayland driver could not start on WAYLAND_DISPLAY", unset);
             else

@@ -255,6 +255,8 @@ TEST(SdlWindowTest, NoDisplayAndNoDriverAskedForIsAFailedStart) {
         {nullptr, nullptr, nullptr, false, "(DISPLAY=(unset), WAYLAND_DISPLAY=(unset)): DISPLAY is not set\n"},
         {"", nullptr, nullptr, false, "(DISPLAY=, WAYLAND_DISPLAY=(unset)): DISPLAY is empty\n"},
         {nullptr, "wayland-0", nullptr, false,
+         "DISPLAY is not set, and WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which is not set\n"},
+        {nullptr, "wayland-0", "run/user", false,
          "DISPLAY is not set, and WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which is not a full path\n"},
         {nullptr, "no-such-wayland", TEST_TMP_DIR, true,
          "DISPLAY is not set, and SDL's wayland driver could not start on WAYLAND_DISPLAY\n"},

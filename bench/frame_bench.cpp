@@ -5,7 +5,8 @@
 //
 // With no display and no SDL_VIDEODRIVER it runs itself again under xvfb-run, in a real X11 window, with
 // the renderer the game picks; SDL_RENDER_DRIVER forces one, SDL_VIDEODRIVER=dummy measures the
-// invisible software path. bench/frame_times.sh runs the variants in turns.
+// invisible software path, FRAME_BENCH_WINDOW_SURFACE=1 shows the compositor's frames through SDL's
+// window surface instead of the X11 shared-memory images. bench/frame_times.sh runs the variants in turns.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "platform/backend_sdl_xshm.hpp"
 #include "platform/graphics.hpp"
 #include "platform/sprite.hpp"
 #include "shell/shell.hpp"
@@ -88,6 +90,8 @@ static std::string renderer_name = "compositor";
 // Made once: the benchmark body runs several times, and loading the sheets is not part of a frame.
 static BenchSheets& bench_sheets() {
     static BenchSheets* sheets = [] {
+        // The compositor's frames shown through SDL's window surface, as before the shared-memory images.
+        if (const char* surface = std::getenv("FRAME_BENCH_WINDOW_SURFACE")) x11_present_wanted = surface[0] != '1';
         backend_init();
         backend_create_window("bench", 640, 480);
         init_globals();
@@ -100,6 +104,7 @@ static BenchSheets& bench_sheets() {
             renderer_name = info.name;
             if (info.flags & SDL_RENDERER_PRESENTVSYNC) renderer_name += " vsync";
         }
+        if (!x11_present_wanted) renderer_name += " window-surface";
         const char* accel = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         if (accel) renderer_name += std::string(" fb-accel=") + accel;
         auto* s = new BenchSheets;

@@ -1,16 +1,21 @@
 #!/bin/sh
 # Runs the frame benchmark several times in each way of drawing, the ways taking turns, and prints for
 # each the min / median of the wall time per frame, of the CPU time of the whole process per frame, and
-# the heap allocations per frame. Usage: bench/frame_times.sh BUILD_DIR [RUNS]
-# With no display the benchmark makes a virtual one (xvfb-run) for the real-window cases.
+# the heap allocations per frame. Usage: bench/frame_times.sh BUILD_DIR [RUNS] [WAYS]
+# WAYS (default "picked surface opengl dummy"): picked, the game's own pick; surface, the compositor's
+# frames shown through SDL's window surface in place of the X11 shared-memory images; opengl, forced;
+# dummy, the dummy video driver. With no display the benchmark makes a virtual one (xvfb-run) for the
+# real-window cases.
 build=${1:-build}
 runs=${2:-5}
+ways=${3:-picked surface opengl dummy}
 out=$(mktemp)
 i=0
 while [ "$i" -lt "$runs" ]; do
-    for way in picked opengl dummy; do
+    for way in $ways; do
         case $way in
         picked) set -- ;;
+        surface) set -- FRAME_BENCH_WINDOW_SURFACE=1 ;;
         opengl) set -- SDL_RENDER_DRIVER=opengl ;;
         dummy) set -- SDL_VIDEODRIVER=dummy ;;
         esac
@@ -19,7 +24,7 @@ while [ "$i" -lt "$runs" ]; do
     done
     i=$((i + 1))
 done
-for way in picked opengl dummy; do
+for way in $ways; do
     grep "^$way " "$out" | awk -v way="$way" '
         { wall[NR] = $2; cpu[NR] = $3; allocs[NR] = $4 }
         END {

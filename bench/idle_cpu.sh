@@ -4,10 +4,20 @@
 # SECONDS and prints the share of one core. Usage: bench/idle_cpu.sh BUILD_DIR [SECONDS] [RUNS]
 # Environment variables (SDL_RENDER_DRIVER, ...) pass through to the game. Needs Xvfb and xdotool.
 # With IDLE_SHOT=FILE the screen measured is saved to FILE, as the XWD image Xvfb keeps of it.
+# The sound: IDLE_AUDIO=dummy (the default) starts the game with SDL_AUDIODRIVER=dummy, a device that
+# opens on every machine and mixes in silence; IDLE_AUDIO=plain starts it as a player does, with the
+# device of the machine, or none. Each run prints which, and the game's threads while it was measured,
+# each with its name and its own share.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-15}
 runs=${3:-1}
+audio=${IDLE_AUDIO:-dummy}
+case $audio in
+dummy) set -- SDL_AUDIODRIVER=dummy ;;
+plain) set -- ;;
+*) echo "IDLE_AUDIO is dummy or plain, not $audio" >&2; exit 1 ;;
+esac
 work=$(mktemp -d)
 cp -r "$build/wav" "$work/"
 cd "$work"
@@ -26,9 +36,16 @@ tap() {
     done
 }
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Each thread's name and CPU ticks (the name, in parentheses, may hold spaces: the fields after it count).
+thread_ticks() {
+    for t in /proc/$1/task/*; do
+        [ -r "$t/stat" ] || continue
+        awk -v name="$(cat "$t/comm")" '{ sub(/.*\) /, ""); print FILENAME, $12 + $13, name }' "$t/stat"
+    done 2>/dev/null
+}
 i=0
 while [ "$i" -lt "$runs" ]; do
-    SDL_AUDIODRIVER=dummy "$build/quorlith" >game.log 2>&1 &
+    env "$@" "$build/quorlith" >game.log 2>&1 &
     game=$!
     xdotool search --sync --name "Quorlith" >/dev/null
     sleep 3
@@ -41,9 +58,16 @@ while [ "$i" -lt "$runs" ]; do
     [ -z "${IDLE_SHOT:-}" ] || cp "$work/screen/Xvfb_screen0" "$IDLE_SHOT"
     hz=$(getconf CLK_TCK)
     before=$(ticks "$game")
+    thread_ticks "$game" >threads.before
     sleep "$seconds"
     after=$(ticks "$game")
-    awk -v a="$after" -v b="$before" -v s="$seconds" -v hz="$hz" 'BEGIN { printf "idle CPU %.2f %% of one core over %d s\n", (a - b) * 100 / hz / s, s }'
+    thread_ticks "$game" >threads.after
+    threads=$(awk '/^Threads:/ { print $2 }' "/proc/$game/status")
+    awk -v a="$after" -v b="$before" -v s="$seconds" -v hz="$hz" -v audio="$audio" -v t="$threads" 'BEGIN {
+        printf "idle CPU %.2f %% of one core over %d s, audio %s, %d threads\n", (a - b) * 100 / hz / s, s, audio, t }'
+    awk -v s="$seconds" -v hz="$hz" 'NR == FNR { was[$1] = $2; next }
+        { name = $0; sub(/^[^ ]+ [^ ]+ /, "", name); printf "  %-16s %.2f %%\n", name, ($2 - was[$1]) * 100 / hz / s }' \
+        threads.before threads.after
     kill "$game"; wait "$game" 2>/dev/null || true
     i=$((i + 1))
 done

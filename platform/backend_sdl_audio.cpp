@@ -2,10 +2,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/backend.hpp"
+#include "platform/backend_sdl_internal.hpp"
 
 // An effect is decoded whole into a chunk; a music piece (minutes long) is streamed from its file.
 // Without a sound device neither exists: the sound keeps only its length, so that it still plays,
@@ -21,8 +27,8 @@ struct SoundData {
 static SoundData sound_pool[32];
 
 constexpr int channel_count = 64;
-static bool audio_started = false;  // the audio subsystem runs (a device or not)
-static bool device_open = false;    // the mixer has a device; otherwise the sounds play in silence
+static bool audio_started = false;  // opened: the sounds play, on the device or in silence
+static bool device_open = false;    // the mixer has a device (and SDL's audio subsystem runs)
 static SoundData* playing_music = nullptr;
 
 // What plays in silence: the same instances the mixer's channels would hold.
@@ -33,35 +39,133 @@ struct SilentInstance {
 };
 static SilentInstance silent_channels[channel_count];
 
-// --- audio ---
+// --- ALSA's own words ---
 
-bool backend_audio_open() {
-    // One try of the device SDL picks. Without one the game goes on in silence rather than closing and
-    // reopening the subsystem on another driver, which costs up to 100 ms of start-up (ALSA's device
-    // watcher is joined on the way out).
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
-        audio_started = true;  // nothing to close, but every sound operation works, silently
-        return true;
+// Without a card ALSA writes eight lines of its configuration's failures to the standard error while
+// the device is tried, before the game's own line says what they mean. While the device is tried they
+// are held instead, through alsa-lib's own error handler, wherever SDL has the library loaded: a failed
+// try names ALSA's first word (the cause) in the game's line; a device that opened all the same lets
+// them out as ALSA would have written them. Nothing links the library: where SDL did not load it, no
+// ALSA was tried and there is nothing to hold.
+typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+typedef int (*AlsaSetErrorHandler)(AlsaErrorHandler handler);
+
+static std::mutex alsa_words_lock;  // ALSA may also speak from SDL's device watcher
+static char alsa_cause[256];        // the first word, without ALSA's place in its sources
+static char alsa_lines[2048];       // every line, as ALSA writes them (as many as fit)
+static size_t alsa_lines_used = 0;
+
+static void hold_alsa_words(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char said[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(said, sizeof said, fmt, args);
+    va_end(args);
+    if (err != 0) {
+        const size_t used = std::strlen(said);
+        std::snprintf(said + used, sizeof said - used, ": %s", std::strerror(err < 0 ? -err : err));
     }
-    audio_started = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-        device_open = true;
-        Mix_AllocateChannels(channel_count);
+    std::lock_guard<std::mutex> hold(alsa_words_lock);
+    if (!alsa_cause[0]) std::snprintf(alsa_cause, sizeof alsa_cause, "%s", said);
+    const int n = std::snprintf(alsa_lines + alsa_lines_used, sizeof alsa_lines - alsa_lines_used,
+                                "ALSA lib %s:%d:(%s) %s\n", file, line, function, said);
+    if (n > 0 && size_t(n) < sizeof alsa_lines - alsa_lines_used) alsa_lines_used += size_t(n);
+    alsa_lines[alsa_lines_used] = '\0';
+}
+
+// The library SDL loaded, with ALSA's words held; null where SDL did not load it.
+static AlsaSetErrorHandler hold_alsa_words_while_trying(void** alsa) {
+    *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!*alsa) return nullptr;
+    auto set_handler = reinterpret_cast<AlsaSetErrorHandler>(dlsym(*alsa, "snd_lib_error_set_handler"));
+    if (!set_handler) {
+        dlclose(*alsa);
+        return nullptr;
+    }
+    alsa_cause[0] = '\0';
+    alsa_lines[0] = '\0';
+    alsa_lines_used = 0;
+    set_handler(hold_alsa_words);
+    return set_handler;
+}
+
+static void let_alsa_speak_again(AlsaSetErrorHandler set_handler, void* alsa) {
+    if (!set_handler) return;
+    set_handler(nullptr);  // ALSA's own handler again
+    dlclose(alsa);
+}
+
+// The try's outcome on the standard error: nothing but ALSA's held words when the device opened; else
+// the game's one line, with ALSA's first word where it gave one.
+static void tell_the_try(bool held) {
+    std::lock_guard<std::mutex> hold(alsa_words_lock);
+    if (device_open) {
+        if (held) std::fputs(alsa_lines, stderr);
+    } else if (held && alsa_cause[0]) {
+        std::fprintf(stderr, "No sound device, the game plays in silence: %s (ALSA: %s)\n", Mix_GetError(), alsa_cause);
     } else {
         std::fprintf(stderr, "No sound device, the game plays in silence: %s\n", Mix_GetError());
     }
+}
+
+// --- audio ---
+
+// Stops SDL's audio subsystem when no device opened. SDL starts and stops its subsystems on one thread
+// at a time: the audio is opened and closed here, SDL as a whole in backend_quit, and each of them first
+// waits for the stop.
+static SDL_Thread* audio_stopper = nullptr;
+
+static int stop_audio_subsystem(void*) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+}
+
+void wait_for_audio_stopped() {
+    if (!audio_stopper) return;
+    SDL_WaitThread(audio_stopper, nullptr);
+    audio_stopper = nullptr;
+}
+
+bool backend_audio_open() {
+    wait_for_audio_stopped();
     std::memset(silent_channels, 0, sizeof silent_channels);
+    audio_started = true;  // from here every sound operation works, with a device or silently
+    // One try of the device SDL picks. Without one the game goes on in silence rather than reopening
+    // the subsystem on another driver.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+        return true;
+    }
+    void* alsa = nullptr;
+    const AlsaSetErrorHandler held = hold_alsa_words_while_trying(&alsa);
+    device_open = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    let_alsa_speak_again(held, alsa);
+    tell_the_try(held != nullptr);
+    if (device_open) {
+        Mix_AllocateChannels(channel_count);
+        return true;
+    }
+    // Stopped, the subsystem's device watcher (ALSA's looks for cards every 5 s) costs nothing for the
+    // rest of the game; a device plugged in later is heard from the next start. The stop joins that
+    // watcher, which looks at its stop flag only every 100 ms: a thread of its own waits for it, not the
+    // first frame.
+    audio_stopper = SDL_CreateThread(stop_audio_subsystem, "audio stop", nullptr);
+    if (!audio_stopper) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return true;
 }
 
+// A sound that goes takes its silent instances with it: its slot in the pool may hold the next sound.
 static void free_data(SoundData& s) {
     if (s.chunk) Mix_FreeChunk(s.chunk);
     if (s.music) Mix_FreeMusic(s.music);
+    for (SilentInstance& i : silent_channels) {
+        if (i.sound == &s) i = SilentInstance{};
+    }
     s = SoundData{};
 }
 
 void backend_audio_close() {
+    wait_for_audio_stopped();
     if (!audio_started) return;
     if (device_open) {
         Mix_HaltChannel(-1);
@@ -72,8 +176,11 @@ void backend_audio_close() {
     for (SoundData& s : sound_pool) {
         if (s.used) free_data(s);
     }
-    if (device_open) Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::memset(silent_channels, 0, sizeof silent_channels);
+    if (device_open) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     audio_started = false;
     device_open = false;
 }

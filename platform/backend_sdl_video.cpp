@@ -70,16 +70,41 @@ bool redraw_needed = true;
 
 // --- window, clock ---
 
+// libwayland-client finds its socket in XDG_RUNTIME_DIR, unless WAYLAND_DISPLAY is a full path or
+// WAYLAND_SOCKET hands it one. Without any of them SDL's wayland driver can only fail, and the library
+// says so on the standard error, before the game can say what is missing.
+static bool wayland_can_connect() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return std::getenv("WAYLAND_SOCKET") || (name && name[0] == '/') || (runtime && runtime[0] == '/');
+}
+
 bool backend_init() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    // Unless the player asked for drivers, SDL tries its own in its order; the wayland driver is left
+    // out where it cannot connect.
+    const char* asked_for = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool asked = asked_for && *asked_for;
+    const bool own_order = !asked && !wayland_can_connect();
+    if (own_order) {
+        char order[256] = "";
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* d = SDL_GetVideoDriver(i);
+            if (!d || std::strcmp(d, "wayland") == 0) continue;
+            const size_t used = std::strlen(order);
+            std::snprintf(order + used, sizeof order - used, "%s%s", used > 0 ? "," : "", d);
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, order);
+    }
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+    if (own_order) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // the order was only for the start
+    if (!started) {
         std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
         return false;
     }
     // Without a display SDL falls back to a driver that shows nothing. Unless the player asked for
     // one, a game that nobody can see must not go on running.
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const char* driver = SDL_GetCurrentVideoDriver();
-    if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (!asked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         // The reason too: the drivers SDL tried before it fell back, what they were pointed at, and SDL's
         // own last word, so that a display that was there but refused can be told from none at all.
         char tried[256] = "";
@@ -87,20 +112,32 @@ bool backend_init() {
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             const char* d = SDL_GetVideoDriver(i);
             if (!d || std::strcmp(d, driver) == 0) break;
+            if (own_order && std::strcmp(d, "wayland") == 0) continue;
             x11_tried = x11_tried || std::strcmp(d, "x11") == 0;
             const size_t used = std::strlen(tried);
             std::snprintf(tried + used, sizeof tried - used, "%s%s", used > 0 ? ", " : "", d);
         }
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        // SDL's x11 driver leaves no word when its X server will not take it, so SDL's last error is
-        // another driver's, one that never had a display to look at: the X server's refusal is the reason.
+        // SDL's last error is then the last driver's, which had no display to look at: where it says
+        // nothing about the display, the game says what it knows. The x11 driver leaves no word when its
+        // X server will not take it: that refusal is the reason.
         char reason[256];
         const char* error = SDL_GetError();
         std::snprintf(reason, sizeof reason, "%s", error && *error ? error : "SDL gave no reason");
-        if (x11_tried && display && *display && !x11_server_takes_connection())
+        if (!display || !*display) {
+            const char* unset = display ? "DISPLAY is empty" : "DISPLAY is not set";
+            if (wayland && *wayland && own_order)
+                std::snprintf(reason, sizeof reason, "%s, and WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which %s",
+                              unset, std::getenv("XDG_RUNTIME_DIR") ? "is not a full path" : "is not set");
+            else if (wayland && *wayland)
+                std::snprintf(reason, sizeof reason, "%s, and SDL's wayland driver could not start on WAYLAND_DISPLAY", unset);
+            else
+                std::snprintf(reason, sizeof reason, "%s", unset);
+        } else if (x11_tried && !x11_server_takes_connection()) {
             std::snprintf(reason, sizeof reason, "x11: the X server at DISPLAY=%s refused the connection, or none runs there",
                           display);
+        }
         std::fprintf(stderr,
                      "No display found: set DISPLAY (or WAYLAND_DISPLAY) to the screen to play on.\n"
                      "  SDL fell back to the %s video driver after trying %s (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
@@ -114,6 +151,7 @@ bool backend_init() {
 }
 
 void backend_quit() {
+    wait_for_audio_stopped();
     if (ttf_started) {
         TTF_Quit();
         ttf_started = false;

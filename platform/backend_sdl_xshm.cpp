@@ -1,5 +1,7 @@
 #include "platform/backend_sdl_xshm.hpp"
 
+bool x11_present_wanted = true;
+
 #if defined(QUORLITH_X11_PRESENT)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -84,6 +86,7 @@ static bool make_frame(SharedFrame& f, Visual* visual, int depth) {
 
 bool x11_present_open(SDL_Window* window) {
     x11_present_close();
+    if (!x11_present_wanted) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;

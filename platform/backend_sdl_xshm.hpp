@@ -8,6 +8,8 @@
 
 // Ready to show frames in the window; false when this way is not available.
 bool x11_present_open(SDL_Window* window);
+// True unless a benchmark turns it off to measure SDL's window surface beside it.
+extern bool x11_present_wanted;
 // The frame to compose next (640 x 480, 32-bit XRGB): one of two, the other may still be read by the server;
 // waits for the server, should it not be done with this one yet.
 SDL_Surface* x11_present_frame();

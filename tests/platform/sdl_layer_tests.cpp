@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "platform/backend_sdl_internal.hpp"
 #include "platform/counters.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -232,29 +234,57 @@ TEST(SdlWindowTest, EndingTheWindowFirstTakesTheRendererWithIt) {
 }
 
 // With no display and no driver asked for, SDL would fall back to one that shows nothing: the start
-// says so and fails rather than running unseen.
+// says so in two lines and fails rather than running unseen. Where the wayland driver could not connect
+// it is not tried, so that its library's own complaint does not come before them.
 TEST(SdlWindowTest, NoDisplayAndNoDriverAskedForIsAFailedStart) {
-    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
-    std::string kept[3];
-    bool had[3];
-    for (int i = 0; i < 3; ++i) {
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"};
+    std::string kept[5];
+    bool had[5];
+    for (int i = 0; i < 5; ++i) {
         const char* v = getenv(names[i]);
         had[i] = v != nullptr;
         if (v) kept[i] = v;
-        unsetenv(names[i]);
     }
-    ::testing::internal::CaptureStderr();
-    const bool started = backend_init();
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    if (started) backend_quit();
-    for (int i = 0; i < 3; ++i)
+    const struct {
+        const char* display;  // null: unset
+        const char* wayland;
+        const char* runtime;
+        bool wayland_tried;
+        const char* reason;   // the end of the second line
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false, "(DISPLAY=(unset), WAYLAND_DISPLAY=(unset)): DISPLAY is not set\n"},
+        {"", nullptr, nullptr, false, "(DISPLAY=, WAYLAND_DISPLAY=(unset)): DISPLAY is empty\n"},
+        {nullptr, "wayland-0", nullptr, false,
+         "DISPLAY is not set, and WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which is not set\n"},
+        {nullptr, "wayland-0", "run/user", false,
+         "DISPLAY is not set, and WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which is not a full path\n"},
+        {nullptr, "no-such-wayland", TEST_TMP_DIR, true,
+         "DISPLAY is not set, and SDL's wayland driver could not start on WAYLAND_DISPLAY\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : names) unsetenv(name);
+        if (c.display) setenv("DISPLAY", c.display, 1);
+        if (c.wayland) setenv("WAYLAND_DISPLAY", c.wayland, 1);
+        if (c.runtime) setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+        ::testing::internal::CaptureStderr();
+        const bool started = backend_init();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (started) backend_quit();
+        EXPECT_FALSE(started) << said;
+        EXPECT_EQ(said.rfind("No display found: set DISPLAY (or WAYLAND_DISPLAY) to the screen to play on.\n", 0), 0u) << said;
+        // With the reason: the driver SDL fell back to, what it tried before, and where they looked.
+        EXPECT_NE(said.find("\n  SDL fell back to the "), std::string::npos) << said;
+        const size_t tried = said.find(" video driver after trying ");
+        ASSERT_NE(tried, std::string::npos) << said;
+        const std::string drivers = said.substr(tried, said.find(" (", tried) - tried);
+        EXPECT_EQ(drivers.find("wayland") != std::string::npos, c.wayland_tried) << said;
+        EXPECT_EQ(said.size() - said.rfind(c.reason), std::string(c.reason).size()) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // nothing before them
+    }
+    for (int i = 0; i < 5; ++i) {
+        unsetenv(names[i]);
         if (had[i]) setenv(names[i], kept[i].c_str(), 1);
-    EXPECT_FALSE(started);
-    EXPECT_NE(said.find("No display"), std::string::npos) << said;
-    // With the reason: the driver SDL fell back to, what it tried before, and where they looked.
-    EXPECT_NE(said.find("SDL fell back to the "), std::string::npos) << said;
-    EXPECT_NE(said.find(" video driver after trying "), std::string::npos) << said;
-    EXPECT_NE(said.find("DISPLAY=(unset), WAYLAND_DISPLAY=(unset)): "), std::string::npos) << said;
+    }
 
     // Asked for by name, the invisible driver is the caller's choice (as every test here makes it).
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -298,6 +328,71 @@ TEST(SdlAudioTest, NoUsableDeviceRunsSilently) {
     backend_free_sound(effect);
     shutdown_audio();
     SDL_Quit();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A driver that starts but whose device does not open: SDL's audio subsystem stops again (a running
+// one keeps a device watcher awake for the whole game), and the sounds still play, in silence.
+TEST(SdlAudioTest, ADeviceThatDoesNotOpenLeavesTheSubsystemStoppedAndPlaysInSilence) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", TEST_TMP_DIR "/no_such_folder/mixed.raw", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(init_audio(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("No sound device, the game plays in silence: ", 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
+    wait_for_audio_stopped();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    SoundData* effect = backend_load_wav(write_tone("effect3.wav", 2205).c_str());  // 100 ms
+    ASSERT_NE(effect, nullptr);
+    backend_play_sound(effect, false);
+    backend_play_sound(effect, true);
+    EXPECT_EQ(backend_playing_instances(effect), 2);
+    SDL_Delay(150);
+    EXPECT_EQ(backend_playing_instances(effect), 1);  // the loop goes on
+    backend_stop_sound(effect);
+    EXPECT_EQ(backend_playing_instances(effect), 0);
+    shutdown_audio();
+    SDL_Quit();
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// ALSA's words while a device that is not there is tried go into the game's one line.
+TEST(SdlAudioTest, AlsasWordsOnAFailedTryGoIntoTheGamesOneLine) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "no_such_pcm", 1);  // what SDL's ALSA driver opens in place of "default"
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(init_audio(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    shutdown_audio();
+    SDL_Quit();
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (said.rfind("No sound: ", 0) == 0) GTEST_SKIP() << "no ALSA here: " << said;
+    EXPECT_EQ(said.rfind("No sound device, the game plays in silence: ", 0), 0u) << said;
+    EXPECT_NE(said.find(" (ALSA: "), std::string::npos) << said;
+    EXPECT_NE(said.find("no_such_pcm"), std::string::npos) << said;  // the cause, in ALSA's words
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
+// A sound loaded after the audio was closed and opened again takes a freed sound's place in the pool:
+// it must not count that sound's instances, which the close ended, nor meet them still playing.
+TEST(SdlAudioTest, TheAudioOpenedAgainHoldsNoInstanceOfTheSoundsBefore) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+        EXPECT_EQ(init_audio(), 0);
+        SoundData* loop = backend_load_wav(write_tone("loop.wav", 2205).c_str());
+        ASSERT_NE(loop, nullptr);
+        EXPECT_EQ(backend_playing_instances(loop), 0) << "round " << round;
+        backend_play_sound(loop, true);
+        EXPECT_EQ(backend_playing_instances(loop), 1) << "round " << round;
+        shutdown_audio();  // playing: the close frees it
+        SDL_Quit();
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 

@@ -41,10 +41,14 @@ struct OwnXServer {
             _exit(127);
         }
         close(fds[1]);
+        // Written once the server is ready, in two writes that end with a newline: closing the pipe
+        // before the second makes the server's write fail, and the server end itself.
         char number[16] = {};
-        const ssize_t n = read(fds[0], number, sizeof number - 1);  // written once the server is ready
+        size_t n = 0;
+        char c = 0;
+        while (n < sizeof number - 1 && read(fds[0], &c, 1) == 1 && c != '\n') number[n++] = c;
         close(fds[0]);
-        if (n <= 0) return false;
+        if (n == 0 || c != '\n') return false;
         name = ":" + std::to_string(std::atoi(number));
         if (!authority.empty()) return true;  // it would refuse the test too
         if (Display* d = XOpenDisplay(name.c_str())) {

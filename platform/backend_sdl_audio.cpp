@@ -111,8 +111,9 @@ static void tell_the_try(bool held) {
 // --- audio ---
 
 // Stops SDL's audio subsystem when no device opened. SDL starts and stops its subsystems on one thread
-// at a time: the audio is opened and closed here, SDL as a whole in backend_quit, and each of them first
-// waits for the stop.
+// at a time (their counts, the event subsystem's among them, which the audio and the controller both
+// start, are plain bytes): the audio is opened and closed here, the controller's subsystem in
+// backend_sdl_input.cpp, SDL as a whole in backend_quit, and each of them first waits for the stop.
 static SDL_Thread* audio_stopper = nullptr;
 
 static int stop_audio_subsystem(void*) {

@@ -116,6 +116,7 @@ void after_modal_box() {
 // is most of an idle window's CPU. A controller plugged in later is then noticed at the next start; with
 // the subsystem stopped SDL reports no plugging, and watching for it is exactly the cost saved.
 bool backend_joystick_open() {
+    wait_for_audio_stopped();  // SDL counts its subsystems' starts unguarded (see backend_sdl_audio.cpp)
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
     if (!joystick) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -152,6 +153,7 @@ bool backend_joystick_read(JoystickState* state) {
 bool backend_joystick_reacquire() { return joystick && SDL_JoystickGetAttached(joystick); }
 
 void backend_joystick_close() {
+    wait_for_audio_stopped();
     if (joystick) {
         SDL_JoystickClose(joystick);
         joystick = nullptr;

@@ -3,7 +3,9 @@
 # the arguments, the ground floor first; a folder's own files make its floor and a subfolder is a
 # floor of its own (game/ai stands above game). Every quoted include that names a folder above its
 # file's floor, or no floor at all, is printed as file:line:text with what it breaks, and the test
-# fails. So does a floor that is no folder or has no source to read: a folder renamed or emptied
+# fails; so is an include in angle brackets of a floor's folder (the build's include path is the
+# source root, so <ui/menus.hpp> finds the same file), while the system's and the libraries' headers
+# in angle brackets pass. So does a floor that is no folder or has no source to read: a folder renamed or emptied
 # does not pass unread.
 
 if [ $# -eq 0 ]; then
@@ -13,10 +15,13 @@ fi
 floors=" $* "
 below=" "
 failed=0
+# The top folders of the floors: an include in angle brackets under one of them is the game's own.
+roots=" "
+for floor in "$@"; do roots="$roots${floor%%/*} "; done
 for floor in "$@"; do
     below="$below$floor "
     # grep fails with 2 on a missing folder or a pattern that matched no file.
-    includes=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$floor"/*.cpp "$floor"/*.hpp 2>/dev/null)
+    includes=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$floor"/*.cpp "$floor"/*.hpp 2>/dev/null)
     if [ $? -gt 1 ] && [ -z "$includes" ]; then
         echo "$floor/: no folder of that name, or no .cpp or .hpp in it"
         failed=1
@@ -24,8 +29,25 @@ for floor in "$@"; do
     fi
     while IFS= read -r line; do
         [ -n "$line" ] || continue
-        path=${line#*\"}
-        path=${path%%\"*}
+        # What follows the word include, from its quote or angle bracket on.
+        text=${line#*:}
+        text=${text#*:}
+        text=${text#*include}
+        text=${text#"${text%%[\"<]*}"}
+        case $text in
+        \"*)
+            path=${text#\"}
+            path=${path%%\"*}
+            ;;
+        *)
+            path=${text#<}
+            path=${path%%>*}
+            case $roots in
+            *" ${path%%/*} "*) [ "${path%%/*}" != "$path" ] || continue ;;
+            *) continue ;;
+            esac
+            ;;
+        esac
         folder=${path%/*}
         [ "$folder" != "$path" ] || folder=.
         case $below in

@@ -453,3 +453,38 @@ TEST(SdlControllerTest, ButtonsAxesAndHatOfAVirtualController) {
     backend_joystick_close();
     SDL_Quit();
 }
+
+// Where no sound device opens, SDL's audio subsystem stops on a thread of its own, and SDL counts its
+// subsystems' starts (the event subsystem's, which the controller's and the audio's both start) without
+// a lock: the controller's subsystem starts and stops only once that stop is over. ALSA's device
+// watcher makes the stop last up to 100 ms, long enough to be met.
+TEST(SdlControllerTest, TheControllerSubsystemWaitsForTheAudioToStop) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "no_such_pcm", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+    ASSERT_GE(device, 0);
+    std::string said;
+    for (bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "opening the controller" : "closing it");
+        if (!opening) {
+            ASSERT_TRUE(backend_joystick_open());
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(init_audio(), 0);
+        said = ::testing::internal::GetCapturedStderr();
+        if (opening) {
+            EXPECT_TRUE(backend_joystick_open());
+        }
+        backend_joystick_close();
+        const Uint32 audio = SDL_WasInit(SDL_INIT_AUDIO);
+        shutdown_audio();
+        if (said.rfind("No sound: ", 0) == 0) break;
+        EXPECT_EQ(audio, 0u) << said;
+    }
+    SDL_JoystickDetachVirtual(device);
+    SDL_Quit();
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (said.rfind("No sound: ", 0) == 0) GTEST_SKIP() << "no ALSA here: " << said;
+}

@@ -79,6 +79,12 @@ static bool wayland_can_connect() {
     return std::getenv("WAYLAND_SOCKET") || (name && name[0] == '/') || (runtime && runtime[0] == '/');
 }
 
+// Adds a video driver's name to a list of them, after sep where the list has one already.
+static void append_driver(char* list, size_t size, const char* sep, const char* name) {
+    const size_t used = std::strlen(list);
+    std::snprintf(list + used, size - used, "%s%s", used > 0 ? sep : "", name);
+}
+
 bool backend_init() {
     // Unless the player asked for drivers, SDL tries its own in its order; the wayland driver is left
     // out where it cannot connect.
@@ -89,9 +95,7 @@ bool backend_init() {
         char order[256] = "";
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             const char* d = SDL_GetVideoDriver(i);
-            if (!d || std::strcmp(d, "wayland") == 0) continue;
-            const size_t used = std::strlen(order);
-            std::snprintf(order + used, sizeof order - used, "%s%s", used > 0 ? "," : "", d);
+            if (d && std::strcmp(d, "wayland") != 0) append_driver(order, sizeof order, ",", d);
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, order);
     }
@@ -114,8 +118,7 @@ bool backend_init() {
             if (!d || std::strcmp(d, driver) == 0) break;
             if (own_order && std::strcmp(d, "wayland") == 0) continue;
             x11_tried = x11_tried || std::strcmp(d, "x11") == 0;
-            const size_t used = std::strlen(tried);
-            std::snprintf(tried + used, sizeof tried - used, "%s%s", used > 0 ? ", " : "", d);
+            append_driver(tried, sizeof tried, ", ", d);
         }
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -35,7 +35,6 @@ static void input_to_focused_window() {
     if (w != -1) update_focused_window(w);
 }
 
-
 void scene_leave_noop() {}
 
 // --- Loading: everything the game needs, one step a tick, behind a progress bar ---

@@ -4,9 +4,9 @@
 # floor of its own (game/ai stands above game). Every quoted include that names a folder above its
 # file's floor, or no floor at all, is printed as file:line:text with what it breaks, and the test
 # fails; so is an include in angle brackets of a floor's folder (the build's include path is the
-# source root, so <ui/menus.hpp> finds the same file), while the system's and the libraries' headers
-# in angle brackets pass. So does a floor that is no folder or has no source to read: a folder renamed or emptied
-# does not pass unread.
+# source root, so <ui/menus.hpp> finds the same file). The system's and the libraries' headers in angle
+# brackets pass. A floor that is no folder, or has no source to read, fails too: a folder renamed or
+# emptied does not pass unread.
 
 if [ $# -eq 0 ]; then
     echo "usage: floor_includes.sh FOLDER... (the ground floor first)" >&2

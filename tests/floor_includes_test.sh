@@ -16,6 +16,7 @@ printf '#include "mid/b.hpp"\n#include "mid/wing/c.hpp"\n' >"$work/mid/wing/c.cp
 printf '#pragma once\n' >"$work/mid/wing/c.hpp"
 printf '#include "mid/wing/c.hpp"\n#include <low/a.hpp>\n' >"$work/top/d.cpp"
 
+. "${0%/*}/outcome.sh"
 fail=0
 # expect NAME STATUS TEXT [FILE LINE]: with LINE added to FILE of the tree, the check ends with STATUS
 # and, when TEXT is not empty, names the line with TEXT; the file is put back after.
@@ -28,16 +29,7 @@ expect() {
     out=$(cd "$work" && sh "$check" low mid mid/wing top 2>&1)
     got=$?
     [ $# -gt 3 ] && mv "$work/kept" "$work/$4"
-    if [ "$got" -ne "$status" ]; then
-        echo "FAILED: $name: status $got, not $status: $out"
-        fail=1
-    elif [ -n "$text" ] && ! echo "$out" | grep -qF "$text"; then
-        echo "FAILED: $name: no line with \"$text\" in: $out"
-        fail=1
-    elif [ "$status" -eq 0 ] && [ -n "$out" ]; then
-        echo "FAILED: $name: passed but said: $out"
-        fail=1
-    fi
+    judge "$name" "$status" "$text" "$got" "$out"
 }
 
 expect "every floor including itself and the floors below" 0 ""

@@ -13,6 +13,7 @@ mkdir "$work/chance"
 printf '#!/bin/sh\nexit 0\n' >"$work/chance/xauth"
 chmod +x "$work/chance/xauth"
 
+. "${0%/*}/../outcome.sh"
 fail=0
 # expect NAME STATUS TEXT LIST [FILE...]: the check of LIST (lines separated by ';') ends with STATUS
 # and, when TEXT is not empty, prints a line holding TEXT.
@@ -22,16 +23,7 @@ expect() {
     shift 4
     out=$(PATH="$work/chance:$PATH" sh "$check" "$work/list" "$@" 2>&1)
     got=$?
-    if [ "$got" -ne "$status" ]; then
-        echo "FAILED: $name: status $got, not $status: $out"
-        fail=1
-    elif [ -n "$text" ] && ! echo "$out" | grep -qF "$text"; then
-        echo "FAILED: $name: no line with \"$text\" in: $out"
-        fail=1
-    elif [ "$status" -eq 0 ] && [ -n "$out" ]; then
-        echo "FAILED: $name: passed but said: $out"
-        fail=1
-    fi
+    judge "$name" "$status" "$text" "$got" "$out"
 }
 
 expect "a program of its package, through links and the merged /usr" 0 "" \

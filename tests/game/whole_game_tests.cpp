@@ -168,10 +168,11 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
     // A deliberate change of a rule or a line changes these: a game whose value differs prints its row
     // with the new value, to paste here in the same commit, with the reason beside it. Each mode (and
     // in free play each role) plays seeds 1 to 8 (arcade deals the role, authority's is a villager).
-    // Last changed: the games that show one of the dialogue lines rewritten in their speakers' voices
-    // (the vote opinion with no living seer-black player, the call to pull together, and others), and
-    // the seer's and the hunter's night prompt shown again when the human backs out to its menus
-    // (FreePlay Seer 2, 4, 5, 7, 8 and Hunter 2, 5 to 8).
+    // Last changed: the games that show one of the dialogue lines reworded to fit where they are said
+    // (the werewolves' "what now?" and their attack plan with nothing else to do, the loud girl's
+    // medium claims, two of the analyst's lines): Arcade Villager 4 and 8, FreePlay Seer 5, Hunter 5,
+    // Werewolf 1 and 3 to 8, Madman 6. Their deaths, records, generator state and day are as before;
+    // only the text and the ticks spent typing it differ.
     struct Game {
         int mode, role;
         uint32_t seed;
@@ -184,11 +185,11 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         {Arcade, Villager, 1, 0x294d7c1300bf01bfull},
         {Arcade, Villager, 2, 0xd2552896f73ec9fcull},
         {Arcade, Villager, 3, 0x9d22e0799aba81a5ull},
-        {Arcade, Villager, 4, 0x36fbaa8da973cffaull},
+        {Arcade, Villager, 4, 0x6cef7a221ded32dcull},
         {Arcade, Villager, 5, 0x55217d6ae45a1801ull},
         {Arcade, Villager, 6, 0xad8b53fa37ba10b1ull},
         {Arcade, Villager, 7, 0x02def77d86de1602ull},
-        {Arcade, Villager, 8, 0xe806586250fed1a6ull},
+        {Arcade, Villager, 8, 0xb0994ba09d29df5cull},
         {Authority, Villager, 1, 0x771588666ffc6c99ull},
         {Authority, Villager, 2, 0x5fd4b4f8c3ce6aa0ull},
         {Authority, Villager, 3, 0x26e59273b98a1483ull},
@@ -209,7 +210,7 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         {FreePlay, Seer, 2, 0xd28686949f07955dull},
         {FreePlay, Seer, 3, 0x9d22e0799aba81a5ull},
         {FreePlay, Seer, 4, 0xb5e262d9c893742full},
-        {FreePlay, Seer, 5, 0xb445f1c483d20158ull},
+        {FreePlay, Seer, 5, 0x37fbbdbf82f20b62ull},
         {FreePlay, Seer, 6, 0xd38e9d5f2feb96afull},
         {FreePlay, Seer, 7, 0x51fbe2bbc39c65e5ull},
         {FreePlay, Seer, 8, 0x2cd590b5ca64c652ull},
@@ -225,24 +226,24 @@ TEST_F(WholeGameTest, SeededGamesShowWhatTheyShowedBefore) {
         {FreePlay, Hunter, 2, 0x373be4d8b686e7b6ull},
         {FreePlay, Hunter, 3, 0x3e35805f2592b0beull},
         {FreePlay, Hunter, 4, 0x0f9ee7dcc34d1e0aull},
-        {FreePlay, Hunter, 5, 0x49436e82e8d8999bull},
+        {FreePlay, Hunter, 5, 0xb946618e3c708174ull},
         {FreePlay, Hunter, 6, 0xb91981b6eb5e6d9cull},
         {FreePlay, Hunter, 7, 0xa74b12eb17e16096ull},
         {FreePlay, Hunter, 8, 0xc3bb996a6065c4e6ull},
-        {FreePlay, Werewolf, 1, 0x8959e9645283c360ull},
+        {FreePlay, Werewolf, 1, 0x8ddbdd399bd4cfeaull},
         {FreePlay, Werewolf, 2, 0x2cd663dba38bdf71ull},
-        {FreePlay, Werewolf, 3, 0xfd6feceae5c7cc80ull},
-        {FreePlay, Werewolf, 4, 0x36fbaa8da973cffaull},
-        {FreePlay, Werewolf, 5, 0x972b51a1b16b02b2ull},
-        {FreePlay, Werewolf, 6, 0xed59411f6a40d05aull},
-        {FreePlay, Werewolf, 7, 0x19702ea408738113ull},
-        {FreePlay, Werewolf, 8, 0xe806586250fed1a6ull},
+        {FreePlay, Werewolf, 3, 0x70a18bbb0ef4034dull},
+        {FreePlay, Werewolf, 4, 0x6cef7a221ded32dcull},
+        {FreePlay, Werewolf, 5, 0x72c67041e6974616ull},
+        {FreePlay, Werewolf, 6, 0x32ee5e9b04aa036eull},
+        {FreePlay, Werewolf, 7, 0x22a9c76b058fdd23ull},
+        {FreePlay, Werewolf, 8, 0xb0994ba09d29df5cull},
         {FreePlay, Madman, 1, 0x294d7c1300bf01bfull},
         {FreePlay, Madman, 2, 0x5d3c358bcb8eb11eull},
         {FreePlay, Madman, 3, 0x104e201dffb449e5ull},
         {FreePlay, Madman, 4, 0x5ab960b9d901e13bull},
         {FreePlay, Madman, 5, 0xccc0e9c49f7fd22bull},
-        {FreePlay, Madman, 6, 0x6edc14a4da44757eull},
+        {FreePlay, Madman, 6, 0x8786e02d68e314c5ull},
         {FreePlay, Madman, 7, 0xd8b74809a938c25dull},
         {FreePlay, Madman, 8, 0xe99c556131a11089ull},
         {FreePlay, FirstVictim, 1, 0x19d2c167b872f08full},

@@ -13,7 +13,7 @@
 #include "platform/status.hpp"
 #include "platform/sprite.hpp"
 
-SceneUpdate scene_table[6];
+SceneUpdate scene_table[scene_count];
 uint8_t current_scene = Loading;
 uint8_t previous_scene = 0xFF;
 uint32_t last_tick_time = 0;

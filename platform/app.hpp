@@ -7,10 +7,11 @@
 #include <cstdint>
 
 enum SceneId : uint8_t { Loading = 0, Title = 1, PreTitle = 2, Game = 3, Ending = 4, Exit = 5 };
+constexpr int scene_count = Exit + 1;
 
 using SceneUpdate = int32_t (*)();
 
-extern SceneUpdate scene_table[6];
+extern SceneUpdate scene_table[scene_count];
 extern uint8_t current_scene;
 extern uint8_t previous_scene;
 extern uint32_t last_tick_time;

@@ -262,32 +262,34 @@ static void read_spirit(int) {
 }
 
 void fill_game_answers() {
-    yes_answers[ActionQuitGame] = quit_game;
-    yes_answers[ActionSeerStatement] = state_seer_result;
-    yes_answers[ActionMediumStatement] = state_medium_result;
-    yes_answers[ActionSetVote] = set_vote;
-    yes_answers[ActionDivine] = divine;
-    yes_answers[ActionGuard] = guard;
-    yes_answers[ActionAttackTarget] = name_attack_target;
+    SceneAnswers& game = scene_answers[Game];
+    game = SceneAnswers{};
+    game.yes[ActionQuitGame] = quit_game;
+    game.yes[ActionSeerStatement] = state_seer_result;
+    game.yes[ActionMediumStatement] = state_medium_result;
+    game.yes[ActionSetVote] = set_vote;
+    game.yes[ActionDivine] = divine;
+    game.yes[ActionGuard] = guard;
+    game.yes[ActionAttackTarget] = name_attack_target;
     for (int a = ActionAnswerHide; a <= ActionAnswerCounterEither; ++a) {
-        yes_answers[a] = agree_with_partner;
-        no_answers[a] = disagree_with_partner;
+        game.yes[a] = agree_with_partner;
+        game.no[a] = disagree_with_partner;
     }
-    yes_answers[ActionSmallTalk] = small_talk;
-    yes_answers[ActionAttackTopic] = attack_topic;
-    yes_answers[ActionAttackPlanning] = attack_planning;
-    yes_answers[ActionClaimBreakdown] = claim_breakdown;
-    yes_answers[ActionVoteTopic] = vote_topic;
-    yes_answers[ActionVouch] = vouch_or_accuse_chosen;
-    yes_answers[ActionAccuse] = vouch_or_accuse_chosen;
-    yes_answers[ActionTrialVote] = call_vote;
-    yes_answers[ActionVoteNow] = call_vote;
-    yes_answers[ActionPartnerChoosesAttack] = partner_chooses_attack;
-    no_answers[ActionPartnerChoosesAttack] = partner_does_not_choose;
+    game.yes[ActionSmallTalk] = small_talk;
+    game.yes[ActionAttackTopic] = attack_topic;
+    game.yes[ActionAttackPlanning] = attack_planning;
+    game.yes[ActionClaimBreakdown] = claim_breakdown;
+    game.yes[ActionVoteTopic] = vote_topic;
+    game.yes[ActionVouch] = vouch_or_accuse_chosen;
+    game.yes[ActionAccuse] = vouch_or_accuse_chosen;
+    game.yes[ActionTrialVote] = call_vote;
+    game.yes[ActionVoteNow] = call_vote;
+    game.yes[ActionPartnerChoosesAttack] = partner_chooses_attack;
+    game.no[ActionPartnerChoosesAttack] = partner_does_not_choose;
 
-    ok_answers[ActionSetVote] = vote_set_read;
-    ok_answers[ActionDivine] = night_result_read;
-    ok_answers[ActionGuard] = night_result_read;
-    ok_answers[ActionNightDone] = night_result_read;
-    ok_answers[ActionMediumReading] = read_spirit;
+    game.ok[ActionSetVote] = vote_set_read;
+    game.ok[ActionDivine] = night_result_read;
+    game.ok[ActionGuard] = night_result_read;
+    game.ok[ActionNightDone] = night_result_read;
+    game.ok[ActionMediumReading] = read_spirit;
 }

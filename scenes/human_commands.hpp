@@ -11,5 +11,5 @@ void open_human_prompt(int action);
 // The same, after every portrait has left the stage, and with the game waiting for the human.
 void give_turn_to_human(int action);
 
-// The Game scene's rows of the answer tables (ui/menus), filled at start.
+// The Game scene's table of answers (ui/menus), filled at start.
 void fill_game_answers();

@@ -1,7 +1,6 @@
 #include "scenes/scenes.hpp"
 
 #include "data/confirm_actions.hpp"
-#include "data/text_ids.hpp"
 #include "game/players.hpp"
 #include "game/records.hpp"
 #include "game/village_clock.hpp"
@@ -208,26 +207,18 @@ static void start_free_play(int) {
     chosen_role = role;
 }
 
-// No: back to the menu under the question, with its help text.
-static void back_to_menu(int) {
-    close_focused_window();
-    close_windows_of_role(SystemMessageWindow, 0);
-    close_windows_of_role(CharacterDataWindow, 0);
-    if (find_window(MenuWindow, RoleMenu) >= 0) {
-        open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionNone);
-    } else {
-        const int mode = menu_cursor(ModeMenu);
-        open_system_message(MessageModeHelp + (mode >= 0 ? mode : 0), no_speaker, -1, -1, ActionNone);
-    }
-}
+// No, to whatever the Title asks: back to the menu under the question, as Cancel goes.
+static void decline_on_title(int) { back_out_of_title_question(); }
 
 void fill_title_answers() {
-    yes_answers[ActionStartArcade] = start_arcade;
-    yes_answers[ActionStartFreePlay] = start_free_play;
-    yes_answers[ActionStartAuthority] = start_authority;
-    yes_answers[ActionModeBackToTitle] = back_to_pretitle;
-    yes_answers[ActionModeQuit] = quit_from_title;
-    for (int a = ActionStartArcade; a <= ActionModeQuit; ++a) no_answers[a] = back_to_menu;
+    SceneAnswers& title = scene_answers[Title];
+    title = SceneAnswers{};
+    title.yes[ActionStartArcade] = start_arcade;
+    title.yes[ActionStartFreePlay] = start_free_play;
+    title.yes[ActionStartAuthority] = start_authority;
+    title.yes[ActionModeBackToTitle] = back_to_pretitle;
+    title.yes[ActionModeQuit] = quit_from_title;
+    for (Answer& no : title.no) no = decline_on_title;
 }
 
 int32_t title_update() {

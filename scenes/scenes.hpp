@@ -11,7 +11,7 @@ int32_t pretitle_update();
 int32_t game_update();
 int32_t ending_update();
 
-// The Title scene's rows of the answer tables (ui/menus), filled at start.
+// The Title scene's table of answers (ui/menus), filled at start.
 void fill_title_answers();
 
 // The Title's countdown before the mode chosen takes effect (a confirmed mode menu starts it).

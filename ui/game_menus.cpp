@@ -79,6 +79,18 @@ static void colour_by_announced_results(MessageWindow& w) {
     }
 }
 
+static bool only_the_living(int action) {
+    switch (action) {
+    case ActionDivine:
+    case ActionGuard:
+    case ActionAttackTarget:
+    case ActionSetVote:
+    case ActionTrialVote:
+    case ActionVoteNow: return true;
+    default: return false;
+    }
+}
+
 static void enable_character_list(MessageWindow& w) {
     const PlayerState& h = human();
     const int d = current_day;
@@ -101,17 +113,17 @@ static void enable_character_list(MessageWindow& w) {
         if (is_player_slot(h.partner)) set_class(w, h.partner, LineDisabled);
         [[fallthrough]];
     case ActionGuard:
-    case ActionDivine:
-        set_class(w, human_slot, LineDisabled);
-        // A night ability only reaches the living.
-        for (int i = 0; i < player_slot_count; ++i)
-            if (players[i].in_game && players[i].dead) set_class(w, i, LineDisabled);
-        break;
+    case ActionDivine: set_class(w, human_slot, LineDisabled); break;
     case ActionSetVote:
         if (execution_decided && is_player_slot(execution_target)) set_class(w, execution_target, LineHighlighted);
         break;
     default: break;
     }
+    // A night ability only reaches the living, and a vote for the dead would count for nobody: those
+    // lists offer only the living. The human may still vote for itself.
+    if (only_the_living(w.action))
+        for (int i = 0; i < player_slot_count; ++i)
+            if (players[i].in_game && players[i].dead) set_class(w, i, LineDisabled);
 }
 
 static void enable_command_menu(MessageWindow& w) {

@@ -32,9 +32,13 @@ void handle_menu_input(int slot, int, int kind) {
         handle_title_menu_input(slot, kind);
 }
 
-std::array<Answer, confirm_action_count> yes_answers{};
-std::array<Answer, confirm_action_count> no_answers{};
-std::array<Answer, confirm_action_count> ok_answers{};
+std::array<SceneAnswers, scene_count> scene_answers{};
+
+// The table of the scene that asks: the one on screen.
+static const SceneAnswers& asking_scene() {
+    static const SceneAnswers none{};
+    return current_scene < scene_count ? scene_answers[current_scene] : none;
+}
 
 static void answer(const std::array<Answer, confirm_action_count>& answers, int slot) {
     if (slot < 0 || slot >= window_count) return;
@@ -43,6 +47,6 @@ static void answer(const std::array<Answer, confirm_action_count>& answers, int 
     answers[action](action);
 }
 
-void confirm_player_action(int slot) { answer(yes_answers, slot); }
-void decline_player_action(int slot) { answer(no_answers, slot); }
-void confirm_result_action(int slot) { answer(ok_answers, slot); }
+void confirm_player_action(int slot) { answer(asking_scene().yes, slot); }
+void decline_player_action(int slot) { answer(asking_scene().no, slot); }
+void confirm_result_action(int slot) { answer(asking_scene().ok, slot); }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "data/confirm_actions.hpp"
+#include "platform/app.hpp"
 
 struct MessageWindow;
 
@@ -14,13 +15,18 @@ void build_menu_window(MessageWindow& w, int kind, int speaker, int target, int 
 // The confirm and cancel keys of the focused menu; runs right after its cursor moved.
 void handle_menu_input(int slot, int role, int kind);
 
-// What answering a prompt does, by the action it carries (ConfirmAction). The windows do not know it:
-// each scene fills the rows of the questions it asks at start, as the shell hooks Escape's question
-// in. An empty row answers nothing; the answer is handed its action, for rows that share one.
+// What answering a prompt does, by the action it carries (ConfirmAction), in the scene that asks it.
+// The windows do not know it: each scene fills the rows of the questions it asks at start, as the
+// shell hooks Escape's question in, and a prompt is answered from the table of the scene on screen,
+// so that a code one scene answers means nothing in another. An empty row answers nothing; the answer
+// is handed its action, for rows that share one.
 using Answer = void (*)(int action);
-extern std::array<Answer, confirm_action_count> yes_answers;  // はい on a yes/no
-extern std::array<Answer, confirm_action_count> no_answers;   // いいえ, or backing out of a yes/no
-extern std::array<Answer, confirm_action_count> ok_answers;   // OK on an OK prompt
+struct SceneAnswers {
+    std::array<Answer, confirm_action_count> yes{};  // はい on a yes/no
+    std::array<Answer, confirm_action_count> no{};   // いいえ, or backing out of a yes/no
+    std::array<Answer, confirm_action_count> ok{};   // OK on an OK prompt
+};
+extern std::array<SceneAnswers, scene_count> scene_answers;
 
 // The answers to the prompt in the slot. It may be closed already: it still holds its action. A slot
 // outside the table, or an action outside the rows, answers nothing.

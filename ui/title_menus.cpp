@@ -133,6 +133,25 @@ static void fade_to_next_scene() {
 
 static bool pressed(int32_t button) { return button_state(button) == 1; }
 
+// The prompt beside the role menu, carrying the question the role leads to.
+static void role_prompt() { open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionStartFreePlay); }
+
+// The help of the mode menu's item under its cursor.
+static int mode_help() {
+    const int item = menu_cursor(ModeMenu);
+    return MessageModeHelp + (item >= 0 ? item : 0);
+}
+
+void back_out_of_title_question() {
+    close_focused_window();
+    close_system_messages();
+    close_windows_of_role(CharacterDataWindow, 0);
+    if (find_window(MenuWindow, RoleMenu) >= 0)
+        role_prompt();
+    else
+        help_text(mode_help());
+}
+
 // Decide on the Title scene's menus.
 static void decide_on_title(int slot, int kind) {
     const MessageWindow& w = message_windows[slot];
@@ -142,7 +161,7 @@ static void decide_on_title(int slot, int kind) {
         case ModeArcade: ask(message_confirm_arcade, ActionStartArcade); break;
         case ModeFreePlay:
             close_system_messages();
-            open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionStartFreePlay);
+            role_prompt();
             open_menu(RoleMenu, 1, 0, ActionStartFreePlay);
             break;
         case ModeAuthority: ask(message_confirm_authority, ActionStartAuthority); break;
@@ -170,26 +189,23 @@ static void decide_on_title(int slot, int kind) {
 // Cancel on the Title scene: back to the mode menu or the menu under the question, with its help.
 static void cancel_on_title(int kind) {
     play_sound(CancelSound);
+    if (kind == YesNo) {
+        back_out_of_title_question();  // as いいえ answers
+        return;
+    }
     close_focused_window();
     close_system_messages();
     close_windows_of_role(CharacterDataWindow, 0);
-    const int mode_help = MessageModeHelp + (menu_cursor(ModeMenu) >= 0 ? menu_cursor(ModeMenu) : 0);
     switch (kind) {
     case ModeMenu:
         open_menu(ModeMenu, 1, ModeQuitLine, ActionNone);
         help_text(message_quit_help);
         break;
-    case RoleMenu: help_text(mode_help); break;
+    case RoleMenu: help_text(mode_help()); break;
     case RecordsMenu:
         close_windows_of_role(RecordsWindow, 0);
-        help_text(mode_help);
+        help_text(mode_help());
         if (last_game_exists()) open_page(RecordsWindow, 0, records_last_game_page);
-        break;
-    case YesNo:
-        if (find_window(MenuWindow, RoleMenu) >= 0)
-            open_system_message(MessageChooseRole, no_speaker, -1, -1, ActionStartFreePlay);
-        else
-            help_text(mode_help);
         break;
     default: break;
     }

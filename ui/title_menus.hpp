@@ -20,4 +20,9 @@ extern int32_t name_entry_length;
 extern int32_t ending_requested;
 
 void build_title_menu(MessageWindow& w, int kind);
+
+// Backing out of a question of the Title scene, by いいえ or by Cancel: the question and its message
+// close with the data page, and the menu under it stands again with its help beside it, the role
+// menu's prompt or the help of the mode menu's item.
+void back_out_of_title_question();
 void handle_title_menu_input(int slot, int kind);

@@ -191,9 +191,12 @@ inline void watch_tick(GameWatch& w) {
         if (m.prpty == TagRunVote) {
             for (int i = 0; i < player_slot_count; ++i) {
                 if (!player_is_alive(i)) continue;
-                // The human may vote for anyone, itself and the dead included: such a vote is only wasted.
-                if (i == human_slot) continue;
                 int v = players[i].vote;
+                // The human may vote for itself, but its lists offer only the living.
+                if (i == human_slot) {
+                    if (!player_is_alive(v)) watch_fault(w, "the human's vote names no living player", i, v);
+                    continue;
+                }
                 if (v == i || !player_is_alive(v)) watch_fault(w, "a vote names no living other player", i, v);
             }
         }

@@ -168,26 +168,6 @@ protected:
         return out;
     }
 
-    // Everything each open window shows and how it stands in the focus chain, slot by slot: what it
-    // is, its action and cursor, the focus and the slot it hands it back to, hidden or not, the classes
-    // of its lines and its text.
-    static std::vector<std::string> screen() {
-        std::vector<std::string> out;
-        for (int slot = 0; slot < window_count; ++slot) {
-            const MessageWindow& w = message_windows[slot];
-            if (!w.in_use) continue;
-            std::ostringstream s;
-            s << slot << ": role " << w.role << " kind " << w.kind << " subject " << w.subject << " action "
-              << w.action << " cursor " << w.cursor << (w.has_focus ? " focus" : "") << " back to "
-              << w.previous_focus << (w.hidden ? " hidden" : "") << " classes";
-            for (int c : w.line_colour_class) s << ' ' << c;
-            for (const auto& line : w.text)
-                if (line[0] != '\0') s << " | " << utf8(line);
-            out.push_back(s.str());
-        }
-        return out;
-    }
-
     static constexpr int unset_strategy = 99;
 
     // The state the question is asked in, the talk line behind, and the windows before it.
@@ -469,11 +449,14 @@ TEST_F(GameMenuTest, TheCharacterListColoursResultsAndPicksOutTheLikelyChoice) {
              make_werewolf(5);
          },
          ActionAttackTarget, {D, N, D, N, N, D, N, D, N, N, N, N}},
-        {"vote: today's candidate", [] {
+        {"vote: today's candidate, not the dead", [] {
              players[2].dead = players[7].dead = 1;
              execution_decided = 1;
              execution_target = 6;
-         }, ActionSetVote, {N, N, X, N, N, N, H, X, N, N, N, N}},
+         }, ActionSetVote, {N, N, D, N, N, N, H, D, N, N, N, N}},
+        {"vote: a seer's results, not the dead", seer(Seer, 2), ActionSetVote, {N, N, D, BA, WA, N, N, D, N, N, N, N}},
+        {"trial vote: not the dead", announced, ActionVoteNow, {N, N, D, N, N, N, N, D, N, N, N, N}},
+        {"call for a trial vote: not the dead", announced, ActionTrialVote, {N, N, D, N, N, N, N, D, N, N, N, N}},
         {"vote before a candidate", [] { execution_target = 6; }, ActionSetVote,
          {N, N, N, N, N, N, N, N, N, N, N, N}},
     };
@@ -513,11 +496,12 @@ std::vector<int> rule_classes(int kind, int action, int list_cursor) {
         if (medium && action == 7 && d >= 2 && executed_by_day[d - 1] != -1) c[executed_by_day[d - 1]] = H;
         if (action == 10 || action == 11 || action == 12) {
             c[0] = D;
-            for (int i = 0; i < 12; ++i)
-                if (players[i].dead) c[i] = D;
             if (action == 12 && h.partner != -1) c[h.partner] = D;
         }
         if (action == 9 && execution_decided && execution_target != -1) c[execution_target] = H;
+        if (action == 9 || action == 10 || action == 11 || action == 12 || action == 29 || action == 30)
+            for (int i = 0; i < 12; ++i)
+                if (players[i].dead) c[i] = D;
         return c;
     }
     case CommandMenu: {
@@ -718,8 +702,10 @@ TEST_F(GameMenuTest, DecideLeadsEachLineToItsNextWindows) {
          {menu_text(CharacterList, 6, 4), data_text(4), menu_text(VerdictMenu, 6, 0, true)}},
         {"list: medium's statement", Day, Rep, 2, Medium, Medium, -1, {menu_open(CharacterList, 4, 7)},
          {menu_text(CharacterList, 7, 4), data_text(4), menu_text(VerdictMenu, 7, 0, true)}},
-        {"list: vote, for a dead player too", Day, Vote, 2, Villager, none, 4, {menu_open(CharacterList, 4, 9)},
+        {"list: vote", Day, Vote, 2, Villager, none, 5, {menu_open(CharacterList, 4, 9)},
          {menu_text(CharacterList, 9, 4), data_text(4), msg_text(19, 9, 4), menu_text(YesNo, 9, 0, true)}},
+        {"list: vote for oneself", Day, Vote, 2, Villager, none, 5, {menu_open(CharacterList, 0, 9)},
+         {menu_text(CharacterList, 9, 0), data_text(0), msg_text(19, 9, 0), menu_text(YesNo, 9, 0, true)}},
         {"list: divine, the night's prompt replaced", Night_, Wolf, 2, Seer, none, -1,
          {msg_open(6), menu_open(CommandMenu, 2, 32), menu_open(TargetMenu, 1, 8), menu_open(CharacterList, 4, 10)},
          {msg_text(7, 10, 4), menu_text(CommandMenu, 32, 2), menu_text(TargetMenu, 8, 1),
@@ -809,6 +795,11 @@ TEST_F(GameMenuTest, DecideOnADisabledLineIsSilentAndChangesNothing) {
         {"divine oneself", at_night(Seer), CharacterList, 0, ActionDivine},
         {"guard the dead", [&] { at_night(Hunter)(); players[6].dead = 1; }, CharacterList, 6, ActionGuard},
         {"attack the partner", at_night(Werewolf), CharacterList, 5, ActionAttackTarget},
+        {"vote for the dead", [] { theme = ThemeVote; players[6].dead = 1; }, CharacterList, 6, ActionSetVote},
+        {"call a trial vote on the dead", [] { theme = ThemeDiscussion; players[6].dead = 1; }, CharacterList, 6,
+         ActionTrialVote},
+        {"the trial vote for the dead", [] { theme = ThemeDiscussion; players[6].dead = 1; }, CharacterList, 6,
+         ActionVoteNow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -828,6 +819,64 @@ TEST_F(GameMenuTest, DecideOnADisabledLineIsSilentAndChangesNothing) {
         update_focused_window(slot);
         EXPECT_EQ(std::memcmp(before, message_windows, sizeof before), 0);
         EXPECT_EQ(sounds(DecideSound), 0);
+        EXPECT_EQ(queued(), 0);
+        EXPECT_EQ(human_pending, 1);
+    }
+}
+
+// The vote, the call for a trial vote and the trial vote offer only the living, as the night's lists
+// do: the dead are Disabled, the cursor still passes over them with their data page beside the list,
+// Decide on them is silent and changes nothing, and the next living player is chosen as before. Unlike
+// the night's lists, the vote lists let the human choose itself.
+TEST_F(GameMenuTest, TheVoteListsOfferOnlyTheLivingAsTheNightListsDo) {
+    struct Case {
+        const char* what;
+        int phase, theme, role, action, message;
+        bool oneself;  // the human can choose itself
+    };
+    const Case cases[] = {
+        {"divination (the night's lists)", Night, ThemeWolfNightTalk, Seer, ActionDivine, 7, false},
+        {"the vote", Daytime, ThemeVote, Villager, ActionSetVote, 19, true},
+        {"the call for a trial vote", Daytime, ThemeDiscussion, Villager, ActionTrialVote, 18, true},
+        {"the trial vote", Daytime, ThemeDiscussion, Villager, ActionVoteNow, 18, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        human_turn(c.phase, c.theme, 2, c.role, -1);
+        players[3].dead = players[4].dead = 1;
+        open_talk(20, 3);
+        open_menu(CharacterList, 1, 2, c.action);
+        const int list = menu_slot(CharacterList);
+        EXPECT_EQ(classes(list, 6), (std::vector<int>{c.oneself ? N : D, N, N, D, D, N}));
+        for (int dead : {3, 4}) {
+            press(Down);
+            EXPECT_EQ(windows(), (std::vector<std::string>{"talk", menu_text(CharacterList, c.action, dead, true),
+                                                           data_text(dead)}));
+            MessageWindow before[window_count];
+            std::memcpy(before, message_windows, sizeof before);
+            buttons_prev = 0;
+            buttons_now = Decide;
+            update_focused_window(find_focused_window());
+            EXPECT_EQ(std::memcmp(before, message_windows, sizeof before), 0) << "Decide on " << dead;
+        }
+        EXPECT_EQ(sounds(DecideSound), 0);
+        press(Down);
+        press(Decide);
+        EXPECT_EQ(windows().back(), menu_text(YesNo, c.action, 0, true));
+        EXPECT_EQ(message_windows[find_window(SystemMessageWindow, 0)].subject, c.message);
+        EXPECT_EQ(named_player(message_windows[find_window(SystemMessageWindow, 0)]), 5);
+
+        // Back on the list, and up to the human's own line.
+        press(Cancel);
+        for (int i = 0; i < 5; ++i) press(Up);
+        ASSERT_EQ(message_windows[menu_slot(CharacterList)].cursor, 0);
+        EXPECT_EQ(windows().back(), data_text(0));
+        const int asked = sounds(DecideSound);
+        press(Decide);
+        EXPECT_EQ(sounds(DecideSound), asked + (c.oneself ? 1 : 0));
+        EXPECT_EQ(message_windows[find_focused_window()].kind, c.oneself ? YesNo : CharacterList);
+        if (c.oneself) EXPECT_EQ(named_player(message_windows[find_window(SystemMessageWindow, 0)]), 0);
         EXPECT_EQ(queued(), 0);
         EXPECT_EQ(human_pending, 1);
     }

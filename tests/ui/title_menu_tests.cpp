@@ -291,6 +291,109 @@ TEST_F(TitleMenuTest, CancelOnTheTitleGoesBackWithTheHelpOfTheItemThatLedThere) 
     }
 }
 
+// いいえ and Cancel on every question of the Title are one way back: both leave the window table byte
+// for byte alike, and the screen as it stood before the step that asked, slot by slot: the menu under
+// the question with its help, the role menu with its prompt still carrying the free-play question.
+TEST_F(TitleMenuTest, BackingOutOfATitleQuestionByNoOrCancelLeavesTheWindowsThatStoodBeforeIt) {
+    struct Case {
+        const char* what;
+        int mode_item;
+        std::vector<int32_t> presses;  // from the mode menu to the menu whose Decide asks
+    };
+    const Case cases[] = {
+        {"arcade", 0, {}},
+        {"free play, the madman", 1, {Decide, Down, Down, Down, Down, Down}},
+        {"authority", 2, {}},
+        {"back to the title", 4, {}},
+        {"quit", 5, {}},
+    };
+    for (const bool last_game : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (last_game ? ", with a last game" : ""));
+            std::vector<unsigned char> left[2];
+            for (int k = 0; k < 2; ++k) {
+                const int32_t key = k == 0 ? Cancel : Decide;
+                SCOPED_TRACE(key == Cancel ? "by Cancel" : "by いいえ");
+                for (MessageWindow& w : message_windows) w = MessageWindow{};
+                reset_all_message_windows();
+                if (last_game)
+                    finished_game();
+                else
+                    no_last_game();
+                title_screen(c.mode_item);
+                for (int32_t b : c.presses) press(b);
+                const std::vector<std::string> before = screen();
+                const int decides = sounds(DecideSound), cancels = sounds(CancelSound);
+                press(Decide);
+                ASSERT_EQ(focused().kind, YesNo);
+                press(Down);
+                press(key);
+                EXPECT_EQ(screen(), before);
+                EXPECT_EQ(sounds(DecideSound), decides + (key == Decide ? 2 : 1));
+                EXPECT_EQ(sounds(CancelSound), cancels + (key == Cancel ? 1 : 0));
+                EXPECT_FALSE(start_countdown.active);
+                EXPECT_EQ(game_mode, -1);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(message_windows);
+                left[k].assign(bytes, bytes + sizeof message_windows);
+            }
+            EXPECT_TRUE(left[0] == left[1]) << "いいえ and Cancel left different windows";
+        }
+    }
+}
+
+// A prompt is answered from the table of the scene that asks it: a code of another scene's question
+// means nothing here, whatever the answer, and the Title takes いいえ to anything back to its menu.
+TEST_F(TitleMenuTest, APromptIsAnsweredFromTheTableOfTheSceneThatAsks) {
+    struct Case {
+        const char* what;
+        uint8_t scene;
+        int kind, action, line;  // the prompt and the line chosen on it
+        bool answered;           // false: nothing at all changes
+    };
+    const Case cases[] = {
+        {"the game's quit question, はい, on the Title", Title, YesNo, ActionQuitGame, 0, false},
+        {"the vote's OK, on the Title", Title, OkPrompt, ActionSetVote, 0, false},
+        {"the arcade question, はい, in the game", Game, YesNo, ActionStartArcade, 0, false},
+        {"the partner's proposal, いいえ, on the Title", Title, YesNo, ActionAnswerHide, 1, true},
+        {"the mode menu's quit question, いいえ, in the game", Game, YesNo, ActionModeQuit, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current_scene = c.scene;
+        game_mode = -1;
+        counter_reset(start_countdown);
+        talk_queue_clear();
+        if (c.scene == Title) {
+            title_screen(0);
+        } else {
+            close_all_windows();
+            open_menu(CommandMenu, 1, 0, ActionNone);
+        }
+        human_pending = 1;
+        open_system(MessageModeHelp + 5, c.action);
+        open_menu(c.kind, 1, c.line, c.action);
+        MessageWindow before[window_count];
+        std::memcpy(before, message_windows, sizeof before);
+        buttons_prev = 0;
+        buttons_now = Decide;
+        update_focused_window(find_focused_window());
+        if (!c.answered) {
+            EXPECT_EQ(std::memcmp(before, message_windows, sizeof before), 0);
+        } else if (c.scene == Title) {
+            EXPECT_EQ(focused().kind, ModeMenu);
+            EXPECT_EQ(messages(), std::vector<int>{MessageModeHelp});
+        } else {
+            EXPECT_EQ(focused().kind, CommandMenu);
+            EXPECT_EQ(messages(), std::vector<int>{});
+        }
+        EXPECT_EQ(current_scene, c.scene);
+        EXPECT_EQ(game_mode, -1);
+        EXPECT_FALSE(start_countdown.active);
+        EXPECT_EQ(human_pending, 1);
+        for (const TalkMessage& m : talk_queue) EXPECT_EQ(m.talk_id, -1);
+    }
+}
+
 // Decide and Cancel in one tick: a Decide that acted wins; on a disabled line Cancel acts.
 TEST_F(TitleMenuTest, DecideThatActsWinsOverCancelOfTheSameTick) {
     title_screen(0);

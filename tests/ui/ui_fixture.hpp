@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,26 @@ protected:
         int n = 0;
         for (const MessageWindow& w : message_windows) n += w.in_use;
         return n;
+    }
+
+    // Everything each open window shows and how it stands in the focus chain, slot by slot: what it
+    // is, its action and cursor, the focus and the slot it hands it back to, hidden or not, the classes
+    // of its lines and its text.
+    static std::vector<std::string> screen() {
+        std::vector<std::string> out;
+        for (int slot = 0; slot < window_count; ++slot) {
+            const MessageWindow& w = message_windows[slot];
+            if (!w.in_use) continue;
+            std::ostringstream s;
+            s << slot << ": role " << w.role << " kind " << w.kind << " subject " << w.subject << " action "
+              << w.action << " cursor " << w.cursor << (w.has_focus ? " focus" : "") << " back to "
+              << w.previous_focus << (w.hidden ? " hidden" : "") << " classes";
+            for (int c : w.line_colour_class) s << ' ' << c;
+            for (const auto& line : w.text)
+                if (line[0] != '\0') s << " | " << utf8(line);
+            out.push_back(s.str());
+        }
+        return out;
     }
 
     // The glyphs of the quad log from index first on: pairs of shadow and glyph.

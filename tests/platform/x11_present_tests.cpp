@@ -85,10 +85,10 @@ TEST(X11PresentTest, AFrameStillToBeCopiedByTheServerIsWaitedForBeforeItIsDrawnA
     XGrabServer(other);
     XSync(other, False);
     for (uint32_t colour : {0xFF0000u, 0x00FF00u}) {
-        SDL_Surface* f = x11_present_frame();
+        SDL_Surface* f = x11_present_frame(640, 480);
         ASSERT_NE(f, nullptr);
         SDL_FillRect(f, nullptr, colour);
-        x11_present_show();
+        x11_present_show(0, 0, 640, 480, false);
     }
     std::atomic<bool> released{false};
     std::thread release([&] {
@@ -98,7 +98,7 @@ TEST(X11PresentTest, AFrameStillToBeCopiedByTheServerIsWaitedForBeforeItIsDrawnA
         XFlush(other);
     });
     // The first frame again: handed out only once the server has copied the red one out of it.
-    SDL_Surface* again = x11_present_frame();
+    SDL_Surface* again = x11_present_frame(640, 480);
     EXPECT_TRUE(released.load());
     release.join();
     EXPECT_NE(again, nullptr);

@@ -177,6 +177,7 @@ TEST(X11StartTest, AnXServerThatRefusesIsTheReasonNoDisplayWasFound) {
 struct GameWindowOnOwnServer {
     OwnXServer server;
     Display* other = nullptr;  // the test's own connection: another client, as a window manager is
+    SDL_Window* window = nullptr;
     Window game = 0;
     Display* game_display = nullptr;
     bool start(const char* screen, bool shared_memory_frames) {
@@ -196,6 +197,7 @@ struct GameWindowOnOwnServer {
             SDL_SysWMinfo info;
             SDL_VERSION(&info.version);
             if (w && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) {
+                window = w;
                 game = info.info.x11.window;
                 game_display = info.info.x11.display;
             }
@@ -213,20 +215,13 @@ struct GameWindowOnOwnServer {
 };
 
 // Takes the events until SDL reports the window at w x h (the server has it at that size by then).
-static bool window_reaches_size(int w, int h) {
+static bool window_reaches_size(SDL_Window* window, int w, int h) {
     for (int i = 0; i < 2000; ++i) {
         SDL_PumpEvents();
         while (backend_take_event()) {
         }
         int now_w = 0, now_h = 0;
-        SDL_GetWindowSize(SDL_GetWindowFromID(1) ? SDL_GetWindowFromID(1) : nullptr, &now_w, &now_h);
-        bool any = false;
-        for (Uint32 id = 1; id < 1000 && !any; ++id) {
-            if (SDL_Window* win = SDL_GetWindowFromID(id)) {
-                SDL_GetWindowSize(win, &now_w, &now_h);
-                any = true;
-            }
-        }
+        SDL_GetWindowSize(window, &now_w, &now_h);
         if (now_w == w && now_h == h) return true;
         backend_wait_for_event(10);
     }
@@ -300,7 +295,7 @@ TEST(WindowSizeTest, AWindowGivenAnotherSizeShowsThePictureScaledToFitAndCentred
             XFillRectangle(g.other, g.game, gc, 0, 0, unsigned(size.w), unsigned(size.h));
             XFreeGC(g.other, gc);
             XSync(g.other, False);
-            ASSERT_TRUE(window_reaches_size(size.w, size.h));
+            ASSERT_TRUE(window_reaches_size(g.window, size.w, size.h));
             draw_blocks();
             backend_present();
             const std::vector<uint32_t> shown = window_pixels(g, size.w, size.h);
@@ -343,7 +338,7 @@ TEST(WindowSizeTest, AWindowGivenAnotherSizeShowsThePictureScaledToFitAndCentred
         // Back at 640 x 480: the very picture of before.
         XResizeWindow(g.other, g.game, 640, 480);
         XSync(g.other, False);
-        ASSERT_TRUE(window_reaches_size(640, 480));
+        ASSERT_TRUE(window_reaches_size(g.window, 640, 480));
         std::vector<uint32_t> again(640 * 480);
         draw_blocks();
         backend_capture_next_frame(again.data());
@@ -483,7 +478,7 @@ TEST(WindowPlaceTest, TheWholeFramedWindowIsCentredOnTheScreen) {
             SDL_PumpEvents();
             while (backend_take_event()) {
             }
-            SDL_GetWindowBordersSize(SDL_GetWindowFromID(1), &top, &left, &bottom, &right);
+            SDL_GetWindowBordersSize(g.window, &top, &left, &bottom, &right);
             if (top == 0) backend_wait_for_event(10);
         }
         ASSERT_EQ(top, 29) << "SDL never read the frame's size";

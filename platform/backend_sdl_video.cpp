@@ -1129,8 +1129,8 @@ static void execute_commands(const CommandList& list) {
 
 void backend_capture_next_frame(uint32_t* pixels) { capture_pixels = pixels; }
 
-// The window's surface when it is laid out as the compositor writes (640 x 480, 32-bit XRGB), else a
-// frame of our own that the present converts into it.
+// Whether the compositor writes into a surface as it is laid out (32-bit XRGB); else it composes into a
+// frame of our own (own_frame) that the present converts into the window's.
 static bool composes_into(const SDL_Surface* shown) {
     const SDL_PixelFormat* f = shown->format;
     return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
@@ -1198,9 +1198,12 @@ static bool present_x11(bool clear_around) {
     } else {
         if (!(frame = own_frame_made())) return false;
         execute_commands(*recording);
-        image = x11_present_frame(picture.w, picture.h);
-        // No shared memory for frames that large: the picture at 1:1 in the middle.
+        // No shared memory for frames that large: the picture at 1:1 in the middle (and not tried again
+        // at every frame).
+        static SDL_Point refused = {0, 0};
+        if (picture.w != refused.x || picture.h != refused.y) image = x11_present_frame(picture.w, picture.h);
         if (!image) {
+            refused = SDL_Point{picture.w, picture.h};
             picture = SDL_Rect{(w - 640) / 2, (h - 480) / 2, 640, 480};
             if (!(image = x11_present_frame(640, 480))) return false;
             clear_around = true;
@@ -1231,7 +1234,8 @@ static void present_software(bool clear_around) {
         if (as_it_is) {
             SDL_BlitScaled(frame, nullptr, shown, nullptr);
         } else {
-            show_in_surface(shown, picture_in_window(shown->w, shown->h), clear_around || shown->w != shown_w || shown->h != shown_h);
+            const bool resized = shown->w != shown_w || shown->h != shown_h;
+            show_in_surface(shown, picture_in_window(shown->w, shown->h), clear_around || resized);
         }
     }
     shown_w = shown->w;

@@ -1,5 +1,7 @@
-// Frames shown through X11 shared memory, on an X server of the test's own (Xvfb) that a second
-// client can hold still: a frame the server has not copied yet is never drawn into again.
+// The game's window on an X server of the test's own (Xvfb), where the test is the other clients: one
+// that holds the server still (a frame the server has not copied yet is never drawn into again), one
+// that gives the window another size (the picture scaled to fit, centred, black around it), and a small
+// window manager that frames the window (the whole of it centred).
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>

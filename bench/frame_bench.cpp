@@ -6,13 +6,17 @@
 // With no display and no SDL_VIDEODRIVER it runs itself again under xvfb-run, in a real X11 window, with
 // the renderer the game picks; SDL_RENDER_DRIVER forces one, SDL_VIDEODRIVER=dummy measures the
 // invisible software path, FRAME_BENCH_WINDOW_SURFACE=1 shows the compositor's frames through SDL's
-// window surface instead of the X11 shared-memory images. bench/frame_times.sh runs the variants in turns.
+// window surface instead of the X11 shared-memory images, FRAME_BENCH_WINDOW_SIZE=WxH gives the window that
+// size first, as a window manager's full screen would (the picture then scaled to fit). bench/frame_times.sh
+// runs the variants in turns.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,7 +89,7 @@ struct BenchSheets {
     Sprite backdrop{}, portrait{}, glyphs{};
 };
 
-static std::string renderer_name = "compositor";
+static std::string renderer_name;
 
 // Made once: the benchmark body runs several times, and loading the sheets is not part of a frame.
 static BenchSheets& bench_sheets() {
@@ -94,6 +98,22 @@ static BenchSheets& bench_sheets() {
         if (const char* surface = std::getenv("FRAME_BENCH_WINDOW_SURFACE")) x11_present_wanted = surface[0] != '1';
         backend_init();
         backend_create_window("bench", 640, 480);
+        int window_w = 0, window_h = 0;
+        if (const char* size = std::getenv("FRAME_BENCH_WINDOW_SIZE")) std::sscanf(size, "%dx%d", &window_w, &window_h);
+        if (window_w > 0 && window_h > 0) {
+            // With no window manager nothing holds the window to its size; SDL reports the new one
+            // once the server has made it.
+            SDL_Window* w = SDL_GetWindowFromID(1);
+            SDL_SetWindowSize(w, window_w, window_h);
+            int now_w = 0, now_h = 0;
+            for (int i = 0; i < 1000 && (now_w != window_w || now_h != window_h); ++i) {
+                backend_wait_for_event(10);
+                while (backend_take_event()) {
+                }
+                SDL_GetWindowSize(w, &now_w, &now_h);
+            }
+            renderer_name += " " + std::to_string(now_w) + "x" + std::to_string(now_h);
+        }
         init_globals();
         create_device();
         create_sprite_batch();
@@ -101,9 +121,10 @@ static BenchSheets& bench_sheets() {
         SDL_RendererInfo info;
         SDL_Renderer* r = SDL_GetRenderer(SDL_GetWindowFromID(1));
         if (r && SDL_GetRendererInfo(r, &info) == 0) {
-            renderer_name = info.name;
+            renderer_name = info.name + renderer_name;
             if (info.flags & SDL_RENDERER_PRESENTVSYNC) renderer_name += " vsync";
         }
+        if (!r) renderer_name = "compositor" + renderer_name;
         if (!x11_present_wanted) renderer_name += " window-surface";
         const char* accel = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         if (accel) renderer_name += std::string(" fb-accel=") + accel;
@@ -170,7 +191,14 @@ int main(int argc, char** argv) {
         args[0] = const_cast<char*>("xvfb-run");
         args[1] = const_cast<char*>("-a");
         args[2] = const_cast<char*>("-s");
-        args[3] = const_cast<char*>("-screen 0 1024x768x24 -noreset");
+        // A screen that holds the window whole: the server then copies all of each frame, as on a desktop.
+        static std::string screen = "-screen 0 1024x768x24 -noreset";
+        int window_w = 0, window_h = 0;
+        if (const char* size = std::getenv("FRAME_BENCH_WINDOW_SIZE")) std::sscanf(size, "%dx%d", &window_w, &window_h);
+        if (window_w > 1024 || window_h > 768)
+            screen = "-screen 0 " + std::to_string(std::max(window_w, 1024)) + "x" + std::to_string(std::max(window_h, 768)) +
+                     "x24 -noreset";
+        args[3] = const_cast<char*>(screen.c_str());
         for (int i = 0; i < argc; ++i) args[4 + i] = argv[i];
         args[4 + argc] = nullptr;
         execvp("xvfb-run", args);

@@ -4,8 +4,10 @@
 # the heap allocations per frame. Usage: bench/frame_times.sh BUILD_DIR [RUNS] [WAYS]
 # WAYS (default "picked surface opengl dummy"): picked, the game's own pick; surface, the compositor's
 # frames shown through SDL's window surface in place of the X11 shared-memory images; opengl, forced;
-# dummy, the dummy video driver. With no display the benchmark makes a virtual one (xvfb-run) for the
-# real-window cases.
+# dummy, the dummy video driver; fullhd and uhd, the game's pick in a window that was given 1920 x 1080 or
+# 3840 x 2160 (a window manager's full screen: the picture scaled to fit), fullhd-surface the same through
+# SDL's window surface. With no display the benchmark makes a virtual one (xvfb-run) for the real-window
+# cases.
 build=${1:-build}
 runs=${2:-5}
 ways=${3:-picked surface opengl dummy}
@@ -18,6 +20,9 @@ while [ "$i" -lt "$runs" ]; do
         surface) set -- FRAME_BENCH_WINDOW_SURFACE=1 ;;
         opengl) set -- SDL_RENDER_DRIVER=opengl ;;
         dummy) set -- SDL_VIDEODRIVER=dummy ;;
+        fullhd) set -- FRAME_BENCH_WINDOW_SIZE=1920x1080 ;;
+        fullhd-surface) set -- FRAME_BENCH_WINDOW_SIZE=1920x1080 FRAME_BENCH_WINDOW_SURFACE=1 ;;
+        uhd) set -- FRAME_BENCH_WINDOW_SIZE=3840x2160 ;;
         esac
         env "$@" "$build/bench/frame_bench" --benchmark_filter=GameFrame --benchmark_min_time=1 2>/dev/null |
             awk -v way="$way" '/^BM_GameFrame/ { split($7, a, "="); split($8, c, "="); print way, $2, c[2], a[2] }' >>"$out"
@@ -34,7 +39,7 @@ for way in $ways; do
                 if (cpu[j] < cpu[i]) { t = cpu[i]; cpu[i] = cpu[j]; cpu[j] = t }
             }
             m = int((n + 1) / 2)
-            printf "%-7s wall %.2f / %.2f ms, process CPU %.2f / %.2f ms, allocations %s per frame (%d runs)\n",
+            printf "%-14s wall %.2f / %.2f ms, process CPU %.2f / %.2f ms, allocations %s per frame (%d runs)\n",
                    way, wall[1] / 1000, wall[m] / 1000, cpu[1], cpu[m], allocs[1], n
         }'
 done

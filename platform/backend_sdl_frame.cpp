@@ -1,6 +1,8 @@
 #include "platform/backend_sdl_frame.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -230,5 +232,41 @@ void frame_blit_stretched(SDL_Surface* frame, const SDL_Surface* src, SDL_Rect s
                 blend_row(d + x0, gathered, n, ma, mr, mg, mb);
             }
         }
+    }
+}
+
+void frame_scale(SDL_Surface* target, SDL_Rect dst_rect, const SDL_Surface* frame) {
+    SDL_Rect dst = dst_rect;
+    if (frame->w <= 0 || frame->h <= 0 || !clip(target, dst, nullptr, nullptr)) return;
+    // Which frame column each column of the rectangle shows: worked out again only when the size changes.
+    static std::vector<int> columns;
+    static int columns_for[3] = {-1, -1, -1};  // frame width, rectangle width, first column
+    if (columns_for[0] != frame->w || columns_for[1] != dst_rect.w || columns_for[2] != dst.x - dst_rect.x ||
+        int(columns.size()) != dst.w) {
+        columns.resize(size_t(dst.w));
+        for (int i = 0; i < dst.w; ++i) {
+            const int64_t dx = dst.x + i - dst_rect.x;
+            columns[size_t(i)] = int((2 * dx + 1) * frame->w / (2 * int64_t(dst_rect.w)));
+        }
+        columns_for[0] = frame->w;
+        columns_for[1] = dst_rect.w;
+        columns_for[2] = dst.x - dst_rect.x;
+    }
+    const int* column = columns.data();
+    const uint32_t* previous = nullptr;
+    int previous_sy = -1;
+    for (int row = 0; row < dst.h; ++row) {
+        const int64_t dy = dst.y + row - dst_rect.y;
+        const int sy = int((2 * dy + 1) * frame->h / (2 * int64_t(dst_rect.h)));
+        uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (dst.y + row) * target->pitch) + dst.x;
+        // A frame row shown on several rows of the window is gathered once and copied.
+        if (sy == previous_sy) {
+            std::memcpy(d, previous, size_t(dst.w) * 4);
+            continue;
+        }
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) + sy * frame->pitch);
+        for (int i = 0; i < dst.w; ++i) d[i] = s[column[i]];
+        previous = d;
+        previous_sy = sy;
     }
 }

@@ -16,3 +16,6 @@ void frame_blit_stretched(SDL_Surface* frame, const SDL_Surface* src, SDL_Rect s
                           int blend);
 // A rectangle of one colour in the same three modes.
 void frame_fill(SDL_Surface* frame, SDL_Rect rect, uint32_t argb, int blend);
+// The whole of frame (32-bit) copied over dst_rect of target (32-bit, the same layout), each pixel taking
+// the frame's pixel nearest its centre: the picture shown larger (or smaller) in a window of another size.
+void frame_scale(SDL_Surface* target, SDL_Rect dst_rect, const SDL_Surface* frame);

@@ -74,6 +74,11 @@ bool backend_take_event() {
             e.window.event == SDL_WINDOWEVENT_RESTORED) {
             redraw_needed = true;  // what the window showed may be gone
         }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            // A window manager gave the window another size (full screen, maximised): the picture goes
+            // in its middle, and all of the window is drawn again.
+            redraw_needed = true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Key-ups that happen elsewhere never reach us: forget what was held.
             for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);

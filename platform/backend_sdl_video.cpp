@@ -162,10 +162,41 @@ void backend_quit() {
     SDL_Quit();
 }
 
+// SDL_WINDOWPOS_CENTERED centres the window's inside, and a window manager hangs its frame (the caption,
+// the borders) around it: the whole window then sits low by the caption. Once the manager has said how
+// large its frame is (X11: _NET_FRAME_EXTENTS, which comes once the window is mapped, sometimes a few
+// ticks later) the window moves so that the frame's whole size is centred. Looked for at the presents of
+// the first ticks only, so that a window the player has moved since stays where it is; without a window
+// manager there is no frame and nothing moves.
+constexpr int centring_ticks = 300;
+static int centring_checks_left = 0;
+
+static void centre_whole_window() {
+    if (centring_checks_left <= 0) return;
+    --centring_checks_left;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        centring_checks_left = 0;  // the driver cannot tell (Wayland draws its own frame)
+        return;
+    }
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
+    centring_checks_left = 0;
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    // SDL places the window's inside; it moves the frame to match.
+    const int x = screen.x + (screen.w - (w + left + right)) / 2 + left;
+    const int y = screen.y + (screen.h - (h + top + bottom)) / 2 + top;
+    SDL_SetWindowPosition(window, x, y);
+}
+
 bool backend_create_window(const char* caption_utf8, int width, int height) {
     window = SDL_CreateWindow(caption_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_SHOWN);
     if (!window) std::fprintf(stderr, "No window: %s\n", SDL_GetError());
+    centring_checks_left = window ? centring_ticks : 0;
     return window != nullptr;
 }
 
@@ -213,6 +244,7 @@ void backend_set_resource_dir(const char* dir) { std::snprintf(resource_dir, siz
 static bool software_frame = false;       // no SDL renderer: the frame is composed in memory
 static SDL_Surface* frame = nullptr;      // where the present composes: the window's surface, or own_frame
 static SDL_Surface* own_frame = nullptr;  // for a window surface of another layout than 640 x 480 XRGB
+static int shown_w = 640, shown_h = 480;  // the window's size at the last present
 static bool vsync_on = false;
 static int slow_presents = 0;
 
@@ -547,6 +579,8 @@ void backend_destroy_renderer() {
     }
     SDL_FreeSurface(own_frame);
     own_frame = nullptr;
+    shown_w = 640;
+    shown_h = 480;
     x11_present_close();
     x11_frames = false;
     frame = nullptr;  // the window's surface belongs to the window
@@ -1095,34 +1129,119 @@ static void execute_commands(const CommandList& list) {
 
 void backend_capture_next_frame(uint32_t* pixels) { capture_pixels = pixels; }
 
-// The window's surface when it is laid out as the compositor writes (640 x 480, 32-bit XRGB), else a
-// frame of our own that the present converts into it.
-static SDL_Surface* software_target(SDL_Surface* shown) {
+// Whether the compositor writes into a surface as it is laid out (32-bit XRGB); else it composes into a
+// frame of our own (own_frame) that the present converts into the window's.
+static bool composes_into(const SDL_Surface* shown) {
     const SDL_PixelFormat* f = shown->format;
-    if (shown->w == 640 && shown->h == 480 && f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
-        f->Bmask == 0xFFu)
-        return shown;
+    return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
+}
+
+static SDL_Surface* own_frame_made() {
     if (!own_frame) own_frame = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
     return own_frame;
 }
 
-static void present_software() {
-    SDL_Surface* shown = x11_frames ? x11_present_frame() : SDL_GetWindowSurface(window);
-    if (!shown || !(frame = software_target(shown))) return;
-    execute_commands(*recording);
-    if (frame != shown) SDL_BlitScaled(frame, nullptr, shown, nullptr);
-    if (capture_pixels) {
-        for (int y = 0; y < 480; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch);
-            for (int x = 0; x < 640; ++x) capture_pixels[y * 640 + x] = row[x] | 0xFF000000u;
-        }
-        capture_pixels = nullptr;
-    }
-    if (x11_frames) {
-        x11_present_show();
+// Where the 640 x 480 picture goes in a window of w x h: scaled to fit with its shape kept and centred,
+// as a GPU renderer's logical size puts it. The rest of the window is black.
+static SDL_Rect picture_in_window(int w, int h) {
+    if (w <= 0 || h <= 0) return SDL_Rect{0, 0, 640, 480};
+    int pw = w, ph = h;
+    if (int64_t(w) * 480 <= int64_t(h) * 640) {
+        ph = std::max(1, int(int64_t(w) * 480 / 640));
     } else {
-        SDL_UpdateWindowSurface(window);
+        pw = std::max(1, int(int64_t(h) * 640 / 480));
     }
+    return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+// The picture at its place in a window surface of another size; with clear_around what lies around it
+// is painted black (the surface is new after a size change, and the window may have shown anything).
+static void show_in_surface(SDL_Surface* shown, SDL_Rect picture, bool clear_around) {
+    if (clear_around) {
+        const int right = picture.x + picture.w, bottom = picture.y + picture.h;
+        const SDL_Rect around[4] = {{0, 0, shown->w, picture.y},
+                                    {0, bottom, shown->w, shown->h - bottom},
+                                    {0, picture.y, picture.x, picture.h},
+                                    {right, picture.y, shown->w - right, picture.h}};
+        for (const SDL_Rect& r : around)
+            if (r.w > 0 && r.h > 0) SDL_FillRect(shown, &r, SDL_MapRGB(shown->format, 0, 0, 0));
+    }
+    if (composes_into(shown)) {
+        frame_scale(shown, picture, frame);
+    } else {
+        SDL_BlitScaled(frame, nullptr, shown, &picture);
+    }
+}
+
+static void capture_frame() {
+    for (int y = 0; y < 480; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch);
+        for (int x = 0; x < 640; ++x) capture_pixels[y * 640 + x] = row[x] | 0xFF000000u;
+    }
+    capture_pixels = nullptr;
+}
+
+// Through the X11 shared-memory frames. At 640 x 480 the frame is composed straight into one; in a window
+// of another size it is composed in memory and scaled into one of the picture's size.
+static bool present_x11(bool clear_around) {
+    int w = 640, h = 480;
+    SDL_GetWindowSize(window, &w, &h);
+    clear_around = clear_around || w != shown_w || h != shown_h;
+    shown_w = w;
+    shown_h = h;
+    SDL_Rect picture = picture_in_window(w, h);
+    SDL_Surface* image = nullptr;
+    if (picture.w == 640 && picture.h == 480) {
+        if (!(image = x11_present_frame(640, 480))) return false;
+        frame = image;
+        execute_commands(*recording);
+    } else {
+        if (!(frame = own_frame_made())) return false;
+        execute_commands(*recording);
+        // No shared memory for frames that large: the picture at 1:1 in the middle (and not tried again
+        // at every frame).
+        static SDL_Point refused = {0, 0};
+        if (picture.w != refused.x || picture.h != refused.y) image = x11_present_frame(picture.w, picture.h);
+        if (!image) {
+            refused = SDL_Point{picture.w, picture.h};
+            picture = SDL_Rect{(w - 640) / 2, (h - 480) / 2, 640, 480};
+            if (!(image = x11_present_frame(640, 480))) return false;
+            clear_around = true;
+        }
+        frame_scale(image, SDL_Rect{0, 0, picture.w, picture.h}, frame);
+    }
+    if (capture_pixels) capture_frame();
+    x11_present_show(picture.x, picture.y, w, h, clear_around);
+    return true;
+}
+
+static void present_software(bool clear_around) {
+    if (x11_frames) {
+        if (present_x11(clear_around)) return;
+        // The shared memory failed us: SDL's window surface from here on, without its GL copy.
+        x11_present_close();
+        x11_frames = false;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        clear_around = true;
+    }
+    // SDL makes the window's surface again after a size change: asked for at every present.
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return;
+    const bool as_it_is = shown->w == 640 && shown->h == 480;
+    if (!(frame = as_it_is && composes_into(shown) ? shown : own_frame_made())) return;
+    execute_commands(*recording);
+    if (frame != shown) {
+        if (as_it_is) {
+            SDL_BlitScaled(frame, nullptr, shown, nullptr);
+        } else {
+            const bool resized = shown->w != shown_w || shown->h != shown_h;
+            show_in_surface(shown, picture_in_window(shown->w, shown->h), clear_around || resized);
+        }
+    }
+    shown_w = shown->w;
+    shown_h = shown->h;
+    if (capture_pixels) capture_frame();
+    SDL_UpdateWindowSurface(window);
 }
 
 static void present_gpu() {
@@ -1141,12 +1260,13 @@ static void present_gpu() {
 }
 
 void backend_present() {
+    if (window) centre_whole_window();
     if (!drawing_ready()) return;
     const bool changed = redraw_needed || commands_overflowed || !on_screen_valid || differs ||
                          recording->count != on_screen->count;
     if (!changed && !capture_pixels) return;  // the window still shows this very frame
     if (software_frame) {
-        present_software();
+        present_software(redraw_needed);
     } else {
         present_gpu();
     }

@@ -24,6 +24,9 @@ static Window x_window = 0;
 static GC gc = nullptr;
 static SharedFrame frames[2];
 static int next_frame = 0;
+static Visual* frame_visual = nullptr;
+static int frame_depth = 0;
+static int frame_w = 0, frame_h = 0;  // the size both frames were made at
 
 static void free_frame(SharedFrame& f) {
     SDL_FreeSurface(f.surface);
@@ -44,10 +47,10 @@ static int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-static bool make_frame(SharedFrame& f, Visual* visual, int depth) {
+static bool make_frame(SharedFrame& f, Visual* visual, int depth, int w, int h) {
     f = SharedFrame{};
     f.segment.shmid = -1;
-    f.image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &f.segment, 640, 480);
+    f.image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &f.segment, unsigned(w), unsigned(h));
     if (!f.image) return false;
     // The compositor writes 32-bit XRGB rows.
     if (f.image->bits_per_pixel != 32 || f.image->red_mask != 0xFF0000 || f.image->green_mask != 0xFF00 ||
@@ -56,7 +59,7 @@ static bool make_frame(SharedFrame& f, Visual* visual, int depth) {
         f.image = nullptr;
         return false;
     }
-    f.segment.shmid = shmget(IPC_PRIVATE, size_t(f.image->bytes_per_line) * 480, IPC_CREAT | 0600);
+    f.segment.shmid = shmget(IPC_PRIVATE, size_t(f.image->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
     if (f.segment.shmid < 0) return false;
     f.segment.shmaddr = f.image->data = static_cast<char*>(shmat(f.segment.shmid, nullptr, 0));
     if (f.segment.shmaddr == reinterpret_cast<char*>(-1)) {
@@ -79,9 +82,24 @@ static bool make_frame(SharedFrame& f, Visual* visual, int depth) {
         f.segment.shmaddr = nullptr;
         return false;
     }
-    f.surface = SDL_CreateRGBSurfaceWithFormatFrom(f.image->data, 640, 480, 32, f.image->bytes_per_line,
+    f.surface = SDL_CreateRGBSurfaceWithFormatFrom(f.image->data, w, h, 32, f.image->bytes_per_line,
                                                    SDL_PIXELFORMAT_RGB888);
     return f.surface != nullptr;
+}
+
+// Both frames made again at w x h, once the server is done with the old ones.
+static bool make_frames(int w, int h) {
+    XSync(display, False);
+    for (SharedFrame& f : frames) free_frame(f);
+    frame_w = frame_h = 0;
+    next_frame = 0;
+    if (!make_frame(frames[0], frame_visual, frame_depth, w, h) || !make_frame(frames[1], frame_visual, frame_depth, w, h)) {
+        for (SharedFrame& f : frames) free_frame(f);
+        return false;
+    }
+    frame_w = w;
+    frame_h = h;
+    return true;
 }
 
 bool x11_present_open(SDL_Window* window) {
@@ -90,9 +108,6 @@ bool x11_present_open(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w != 640 || h != 480) return false;
     display = info.info.x11.display;
     x_window = info.info.x11.window;
     // A remote display has no shared memory with us; the window surface copies then.
@@ -106,17 +121,18 @@ bool x11_present_open(SDL_Window* window) {
         return false;
     }
     gc = XCreateGC(display, x_window, 0, nullptr);
-    if (!gc || !make_frame(frames[0], attributes.visual, attributes.depth) ||
-        !make_frame(frames[1], attributes.visual, attributes.depth)) {
+    frame_visual = attributes.visual;
+    frame_depth = attributes.depth;
+    if (!gc || !make_frames(640, 480)) {
         x11_present_close();
         return false;
     }
-    next_frame = 0;
     return true;
 }
 
-SDL_Surface* x11_present_frame() {
-    if (!display) return nullptr;
+SDL_Surface* x11_present_frame(int w, int h) {
+    if (!display || w <= 0 || h <= 0) return nullptr;
+    if ((w != frame_w || h != frame_h) && !make_frames(w, h)) return nullptr;
     SharedFrame& f = frames[next_frame];
     // The server copies a frame's pixels only when it comes to the request that shows it: composing into
     // the frame before then would show a half-drawn picture. Its completion event, read by SDL's event
@@ -125,11 +141,29 @@ SDL_Surface* x11_present_frame() {
     return f.surface;
 }
 
-void x11_present_show() {
-    if (!display) return;
+void x11_present_show(int x, int y, int window_w, int window_h, bool clear_around) {
+    if (!display || !frames[next_frame].image) return;
     SharedFrame& f = frames[next_frame];
+    if (clear_around) {
+        // The bands above, below, left and right of the picture (a window of the visual the frames
+        // were checked against: 0 is black there).
+        const int right = x + frame_w, bottom = y + frame_h;
+        XRectangle around[4];
+        int n = 0;
+        auto band = [&](int bx, int by, int bw, int bh) {
+            if (bw > 0 && bh > 0) around[n++] = XRectangle{short(bx), short(by), (unsigned short)(bw), (unsigned short)(bh)};
+        };
+        band(0, 0, window_w, y);
+        band(0, bottom, window_w, window_h - bottom);
+        band(0, y, x, frame_h);
+        band(right, y, window_w - right, frame_h);
+        if (n > 0) {
+            XSetForeground(display, gc, 0);
+            XFillRectangles(display, x_window, gc, around, n);
+        }
+    }
     f.put_serial = NextRequest(display);
-    XShmPutImage(display, x_window, gc, f.image, 0, 0, 0, 0, 640, 480, True);
+    XShmPutImage(display, x_window, gc, f.image, 0, 0, x, y, unsigned(frame_w), unsigned(frame_h), True);
     // No wait for the server: it reads this frame while the next one is composed into the other.
     XFlush(display);
     next_frame ^= 1;
@@ -143,6 +177,7 @@ void x11_present_close() {
     gc = nullptr;
     display = nullptr;
     x_window = 0;
+    frame_w = frame_h = 0;
 }
 
 bool x11_server_takes_connection() {
@@ -155,8 +190,8 @@ bool x11_server_takes_connection() {
 #else
 
 bool x11_present_open(SDL_Window*) { return false; }
-SDL_Surface* x11_present_frame() { return nullptr; }
-void x11_present_show() {}
+SDL_Surface* x11_present_frame(int, int) { return nullptr; }
+void x11_present_show(int, int, int, int, bool) {}
 void x11_present_close() {}
 bool x11_server_takes_connection() { return true; }
 

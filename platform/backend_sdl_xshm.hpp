@@ -10,11 +10,13 @@
 bool x11_present_open(SDL_Window* window);
 // True unless a benchmark turns it off to measure SDL's window surface beside it.
 extern bool x11_present_wanted;
-// The frame to compose next (640 x 480, 32-bit XRGB): one of two, the other may still be read by the server;
-// waits for the server, should it not be done with this one yet.
-SDL_Surface* x11_present_frame();
-// Shows the frame last handed out, and hands out the other one next.
-void x11_present_show();
+// The frame to compose next (32-bit XRGB, w x h: 640 x 480 unless the window was given another size and
+// the picture is shown scaled): one of two, the other may still be read by the server; waits for the
+// server, should it not be done with this one yet. Null when no frames of that size could be made.
+SDL_Surface* x11_present_frame(int w, int h);
+// Shows the frame last handed out at (x, y) of the window, and hands out the other one next. With
+// clear_around the rest of the window (window_w x window_h) is painted black first.
+void x11_present_show(int x, int y, int window_w, int window_h, bool clear_around);
 void x11_present_close();
 
 // Whether the X server that DISPLAY names takes a connection of this program's now: false when it

@@ -20,8 +20,8 @@ static const char default_player_name[] = "\x83\x65\x83\x43\x83\x89\x81\x5b";  /
 static char records_folder[1024];
 // What is known about the files in records_folder: one that holds something a save would lose is
 // kept aside before it is replaced, if it is still the file read; a last game whose save failed lives
-// only in memory.
-// Each load sets what it learns, whatever it finds; the defaults know nothing of any file.
+// only in memory. Each load sets what it learns of its file, whatever it finds there; a start and
+// another folder know of no file.
 static KeptFile result_file_kept = {};
 static KeptFile ending_file_kept = {};
 static bool ending_file_behind = false;

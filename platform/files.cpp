@@ -315,8 +315,8 @@ static int32_t keep_old_file(const char* path, const KeptFile& kept) {
         if (is_kept_file(st, kept)) return S_OK;
         // Read only in part, the old file may be what an earlier run wrote after the same read error,
         // and this .bak the player's own file it kept then: the two stay as they are.
-        if (kept.read_in_part)
-            return fail("cannot keep the old file as", aside, "an older copy is kept there, and the file was not read whole");
+        const char* older = "an older copy is kept there, and the file was not read whole";
+        if (kept.read_in_part) return fail("cannot keep the old file as", aside, older);
     } else if (errno != ENOENT) {
         return fail("cannot look at", aside, errno);
     }

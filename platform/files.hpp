@@ -56,8 +56,8 @@ KeptFile file_at(const char* path, std::FILE* f);
 // exists but may not be written (read-only) is not replaced, nor a folder, pipe or device standing
 // there; a symbolic link there is replaced itself, never what it points to. With kept.keep the old file
 // (or link) is kept as path + ".bak" first, when it is still the file kept names: by a second name or,
-// where the file system gives none, a copy of its first kept_copy_limit bytes, made under
-// path + ".bak.<process id>.tmp" and renamed over an older .bak. Another file at path (another copy of
+// where the file system gives none or another program holds the file locked, a copy of its first
+// kept_copy_limit bytes, made under path + ".bak.<process id>.tmp" and renamed over an older .bak. Another file at path (another copy of
 // the game has replaced the old one, and kept it; its save may still hold it locked) is not kept; an
 // old file that cannot be kept is not replaced, nor one kept.read_in_part where a .bak stands already.
 // Neither path nor an existing .bak ever goes missing on the way. S_OK or E_FAIL.

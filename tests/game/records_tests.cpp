@@ -705,7 +705,8 @@ TEST_F(RecordsTest, ReadErrorsRunAfterRunNeverLoseThePlayersFile) {
     };
     const std::string career = result_text(sj("ミカ"), numbered_rows());
     std::string ending = "01\r\n";
-    for (int k = 0; k < 16; ++k) ending += (k < 12 ? death_row(k % 2 == 0 ? Attacked : Executed, k, k, k % 6) : free_death_row) + "\r\n";
+    for (int k = 0; k < 16; ++k)
+        ending += (k < 12 ? death_row(k % 2 == 0 ? Attacked : Executed, k, k, k % 6) : free_death_row) + "\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool result = std::strcmp(c.file, "result.txt") == 0;

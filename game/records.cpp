@@ -1,5 +1,6 @@
 #include "game/records.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -19,15 +20,20 @@ static const char default_player_name[] = "\x83\x65\x83\x43\x83\x89\x81\x5b";  /
 static char records_folder[1024];
 // What is known about the files in records_folder: one that holds something a save would lose is
 // kept aside before it is replaced, if it is still the file read; a last game whose save failed lives
-// only in memory.
+// only in memory. Each load sets what it learns of its file, whatever it finds there; a start and
+// another folder know of no file.
 static KeptFile result_file_kept = {};
 static KeptFile ending_file_kept = {};
 static bool ending_file_behind = false;
 
-void set_records_folder(const char* folder) {
-    std::snprintf(records_folder, sizeof records_folder, "%s", folder);
+static void forget_records_files() {
     result_file_kept = ending_file_kept = KeptFile{};
     ending_file_behind = false;
+}
+
+void set_records_folder(const char* folder) {
+    std::snprintf(records_folder, sizeof records_folder, "%s", folder);
+    forget_records_files();
 }
 
 static void records_path(char* out, size_t size, const char* file) {
@@ -68,6 +74,8 @@ static void set_default_row(CharacterStats& c, int row) {
 }
 
 void init_records() {
+    // The last game in memory goes, and with it any save of it that failed.
+    forget_records_files();
     std::memset(player_name, 0, sizeof player_name);
     for (int i = 0; i < 16; ++i) {
         CharacterStats& c = career_stats[i];
@@ -230,14 +238,22 @@ struct Reader {
     const char* end;
     bool larger;  // the file holds more than the limit: not the game's
     bool failed;  // a read error, not the end of the file
+    int error;    // the read error's errno
+    bool cut;     // a word or line ran into the read error: it, and all after it, was not read whole
 };
 
 // Takes at most player_file_limit bytes of f and closes it.
 static Reader read_bounded(std::FILE* f, char (&bytes)[player_file_limit + 1]) {
     bool failed = false;
     const size_t n = read_player_file(f, bytes, failed);
+    const int error = failed ? errno : 0;
     const bool larger = n > player_file_limit;
-    return Reader{bytes, bytes + (larger ? player_file_limit : n), larger, failed};
+    return Reader{bytes, bytes + (larger ? player_file_limit : n), larger, failed, error, false};
+}
+
+// The game goes on with what was read whole; whoever watches it should learn that the rest was not.
+static void say_read_in_part(const Reader& r, const char* path) {
+    if (r.failed) std::fprintf(stderr, "%s could not be read whole: %s\n", path, std::strerror(r.error));
 }
 
 static int read_byte(Reader& r) { return r.at < r.end ? static_cast<unsigned char>(*r.at++) : EOF; }
@@ -254,6 +270,7 @@ static size_t read_word(Reader& r, char* word, size_t keep) {
         ++n;
     }
     word[n + 1 < keep ? n : keep - 1] = '\0';
+    if (c == EOF && r.failed) r.cut = true;
     return n;
 }
 
@@ -261,11 +278,13 @@ static size_t read_word(Reader& r, char* word, size_t keep) {
 // returned.
 static size_t read_first_line(Reader& r, char* line) {
     size_t n = 0;
-    for (int c = read_byte(r); c != EOF && c != '\r' && c != '\n'; c = read_byte(r)) {
+    int c = read_byte(r);
+    for (; c != EOF && c != '\r' && c != '\n'; c = read_byte(r)) {
         if (n < 127) line[n] = char(c);
         ++n;
     }
     line[n < 127 ? n : 127] = '\0';
+    if (c == EOF && r.failed) r.cut = true;
     return n;
 }
 
@@ -303,22 +322,25 @@ int32_t load_result_file() {
     std::FILE* f = nullptr;
     const ReadOpen opened = open_for_reading(path, &f);
     const KeptFile found = file_at(path, f);  // which file a save is to keep, should it be damaged
-    // A file that cannot be read reads as an empty one: the default name, every row as it was.
+    // A file that cannot be read reads as an empty one: the default name, every row as it was. One
+    // that a read error cut short gives the name and the rows read whole before it.
     char name[128] = {};
     CharacterStats rows[16];
     std::memcpy(rows, career_stats, sizeof rows);
     bool as_written = opened != ReadUnreadable;
+    bool read_in_part = false;
     if (opened == ReadOpened) {
         char bytes[player_file_limit + 1];
         Reader r = read_bounded(f, bytes);
         char line[128];
         const size_t line_length = read_first_line(r, line);
         as_written = clip_name(line, name) && std::strlen(line) == line_length;
+        if (r.cut) std::memset(name, 0, sizeof name);
         int row = 0;
         char word[128];
-        for (; row < 16; ++row) {
+        for (; row < 16 && !r.cut; ++row) {
             const size_t length = read_word(r, word, sizeof word);
-            if (length == 0) break;
+            if (length == 0 || r.cut) break;
             CharacterStats s = rows[row];
             if (read_stats_row(word, length, row, s)) {
                 rows[row] = s;
@@ -331,17 +353,16 @@ int32_t load_result_file() {
         if (row < 16 && !blank) as_written = false;  // cut short
         if (row == 16 && read_word(r, word, sizeof word) > 0) as_written = false;
         if (r.larger) as_written = false;
-        if (r.failed) {
-            std::memset(name, 0, sizeof name);
-            std::memcpy(rows, career_stats, sizeof rows);
-            as_written = false;
-        }
+        if (r.failed) as_written = false;
+        read_in_part = r.failed;
+        say_read_in_part(r, path);
     }
     if (name[0] == '\0') std::memcpy(name, default_player_name, sizeof default_player_name);
     std::memcpy(player_name, name, sizeof player_name);
     std::memcpy(career_stats, rows, sizeof rows);
     std::memcpy(career_stats[0].name, player_name, sizeof player_name);
     result_file_kept = as_written ? KeptFile{} : found;
+    result_file_kept.read_in_part = read_in_part;
     return as_written ? S_OK : E_FAIL;
 }
 
@@ -356,19 +377,16 @@ static bool read_death_row(const char* word, size_t length, int32_t fields[4]) {
 static void set_free_row(DeathLog& log, int k) { log.player[k] = log.day[k] = log.cause[k] = log.role[k] = -1; }
 
 int32_t load_ending_file() {
-    // The game just finished could not be saved: the file holds an older one.
-    if (ending_file_behind) {
-        death_log = last_game_result;
-        return E_FAIL;
-    }
     char path[1100];
     records_path(path, sizeof path, "ending.txt");
     std::FILE* f = nullptr;
     const ReadOpen opened = open_for_reading(path, &f);
     const KeptFile found = file_at(path, f);  // which file a save is to keep, should it be damaged
-    // Without a file to read the last game in memory stands (none at start-up).
+    // Without a file to read the last game in memory stands (none at start-up); a read error leaves
+    // what it cut short, and all after it, as it stands there too.
     DeathLog log = last_game_result;
     bool as_written = opened != ReadUnreadable;
+    bool read_in_part = false;
     if (opened == ReadOpened) {
         char bytes[player_file_limit + 1];
         Reader r = read_bounded(f, bytes);
@@ -381,11 +399,11 @@ int32_t load_ending_file() {
             as_written = false;
         }
         // 0 (a file without a game) and anything unreadable mean no last game.
-        log.winner = winner == WinnerVillage || winner == WinnerWerewolves ? winner : WinnerNone;
+        if (!r.cut) log.winner = winner == WinnerVillage || winner == WinnerWerewolves ? winner : WinnerNone;
         int k = 0;
-        for (; k < 16; ++k) {
+        for (; k < 16 && !r.cut; ++k) {
             const size_t length = read_word(r, word, sizeof word);
-            if (length == 0) break;
+            if (length == 0 || r.cut) break;
             int32_t v[4];  // cause, player, day, role
             if (!read_death_row(word, length, v) ||
                 (!death_fields_in_use(v[1], v[2], v[0], v[3]) && !(v[0] == -1 && v[1] == -1 && v[2] == -1 && v[3] == -1))) {
@@ -401,14 +419,20 @@ int32_t load_ending_file() {
         if (k < 16 && winner_length > 0) as_written = false;  // cut short
         if (k == 16 && read_word(r, word, sizeof word) > 0) as_written = false;
         if (r.larger) as_written = false;
-        if (r.failed) {
-            log = last_game_result;
-            as_written = false;
-        }
+        if (r.failed) as_written = false;
+        read_in_part = r.failed;
+        say_read_in_part(r, path);
+    }
+    ending_file_kept = as_written ? KeptFile{} : found;
+    ending_file_kept.read_in_part = read_in_part;
+    // The game just finished could not be saved: the file holds an older one, whose damage a save is
+    // still to keep, but the game shown is the one in memory.
+    if (ending_file_behind) {
+        death_log = last_game_result;
+        return E_FAIL;
     }
     last_game_result = log;
     death_log = last_game_result;
-    ending_file_kept = as_written ? KeptFile{} : found;
     return as_written ? S_OK : E_FAIL;
 }
 

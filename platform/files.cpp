@@ -74,7 +74,9 @@ size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool
         if (got <= 0) break;
         n += size_t(got);
     }
+    const int error = errno;
     std::fclose(f);
+    if (failed) errno = error;  // the read's, for the message
     return n;
 }
 
@@ -124,11 +126,14 @@ static int32_t sync_folder(const char* path) {
     return status;
 }
 
-// The entry changed within the last leftover_age seconds, or later than the clock says. The later of
-// the two times: a second name made for a .bak keeps the old file's mtime, but its making set the ctime.
+// The entry changed within leftover_age seconds of the clock. The later of the two times: a second
+// name made for a .bak keeps the old file's mtime, but its making set the ctime. A time further ahead
+// is no save's (a file restored from an archive dated years on, a clock set back): left to that date,
+// it would stay for years.
 static bool changed_lately(const struct stat& st) {
     const time_t changed = st.st_ctime > st.st_mtime ? st.st_ctime : st.st_mtime;
-    return changed > sweep_clock() - leftover_age;
+    const time_t now = sweep_clock();
+    return changed > now - leftover_age && changed <= now + leftover_age;
 }
 
 // Removes the entry name of folder dir unless a save is writing it. A save holds a lock on its
@@ -212,7 +217,7 @@ static bool copy_bytes(int from, int to, size_t limit) {
 KeptFile file_at(const char* path, std::FILE* f) {
     struct stat st;
     const bool found = f ? ::fstat(::fileno(f), &st) == 0 : ::lstat(path, &st) == 0;
-    return found ? KeptFile{true, st.st_dev, st.st_ino} : KeptFile{};
+    return found ? KeptFile{true, st.st_dev, st.st_ino, false} : KeptFile{};
 }
 
 static bool is_kept_file(const struct stat& st, const KeptFile& kept) {
@@ -222,8 +227,11 @@ static bool is_kept_file(const struct stat& st, const KeptFile& kept) {
 // A second name temp for the file at path (a link gets it itself), linked now, locked until fd is
 // closed as a save's temporary file is, but shared: another copy of the game may hold a name of its
 // own for the same file. A link, or a file this may not read, cannot be locked and goes unguarded.
-// linked: what the name holds. 0, or why there is none.
+// linked: what the name holds. 0, or why there is none: EWOULDBLOCK when the kept file itself stays
+// locked by someone else (a sweep locks a name only for a moment), so that no second name of it can be
+// held.
 static int link_temporary(const char* path, const char* temp, const KeptFile& kept, int& fd, struct stat& linked) {
+    bool kept_locked = false;
     for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
         if (make_hard_link(path, temp) != 0) {
             if (errno != EEXIST || !remove_unless_saving(AT_FDCWD, temp, false)) return errno;
@@ -245,11 +253,12 @@ static int link_temporary(const char* path, const char* temp, const KeptFile& ke
             // is not the kept one and goes (the caller removes it). Only the kept file needs the lock.
             if (!refused || !is_kept_file(linked, kept)) return 0;
             ::unlink(temp);
+            kept_locked = true;
         }
         ::close(fd);
         fd = -1;
     }
-    return EEXIST;
+    return kept_locked ? EWOULDBLOCK : EEXIST;
 }
 
 // The old file copied to temp for file systems without second names, at most its first
@@ -304,6 +313,10 @@ static int32_t keep_old_file(const char* path, const KeptFile& kept) {
             return fail("cannot keep the old file as", aside, "something else stands there");
         // Kept already, by an earlier save of this run that failed after it.
         if (is_kept_file(st, kept)) return S_OK;
+        // Read only in part, the old file may be what an earlier run wrote after the same read error,
+        // and this .bak the player's own file it kept then: the two stay as they are.
+        const char* older = "an older copy is kept there, and the file was not read whole";
+        if (kept.read_in_part) return fail("cannot keep the old file as", aside, older);
     } else if (errno != ENOENT) {
         return fail("cannot look at", aside, errno);
     }
@@ -314,7 +327,8 @@ static int32_t keep_old_file(const char* path, const KeptFile& kept) {
     if (error == 0) {
         same = is_kept_file(st, kept);
         if (!same) ::unlink(temp);
-    } else if (links_refused(error)) {
+    } else if (links_refused(error) || error == EWOULDBLOCK) {
+        // No second name, or none that can be held locked (another program locks the file): a copy.
         status = copy_old_file(path, temp, kept, fd, same);
     } else {
         // ENOENT: the file went meanwhile, nothing to keep.

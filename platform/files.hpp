@@ -25,7 +25,8 @@ ReadOpen open_for_reading(const char* path, std::FILE** out);
 constexpr size_t player_file_limit = 4096;
 
 // Takes at most player_file_limit bytes of f, and one more to tell a larger file, then closes f; the
-// count taken. failed: a read error, not the end of the file; the bytes before it are counted.
+// count taken. failed: a read error, not the end of the file (errno tells which); the bytes before it
+// are counted.
 size_t read_player_file(std::FILE* f, char (&bytes)[player_file_limit + 1], bool& failed);
 
 // The most a kept copy takes of an old file (see write_file_replacing): far above what the game writes,
@@ -40,6 +41,10 @@ struct KeptFile {
     bool keep;
     dev_t dev;
     ino_t ino;
+    // A read error stopped the reader: what the file holds past it is unknown, and it may be one the game
+    // wrote after an earlier read error, whose .bak then holds the player's own file. A .bak that
+    // stands already is kept, and the file with it.
+    bool read_in_part;
 };
 
 // The file a reader found at path: the one open as f, or with f null whatever stands at the name (a
@@ -51,11 +56,11 @@ KeptFile file_at(const char* path, std::FILE* f);
 // exists but may not be written (read-only) is not replaced, nor a folder, pipe or device standing
 // there; a symbolic link there is replaced itself, never what it points to. With kept.keep the old file
 // (or link) is kept as path + ".bak" first, when it is still the file kept names: by a second name or,
-// where the file system gives none, a copy of its first kept_copy_limit bytes, made under
-// path + ".bak.<process id>.tmp" and renamed over an older .bak. Another file at path (another copy of
+// where the file system gives none or another program holds the file locked, a copy of its first
+// kept_copy_limit bytes, made under path + ".bak.<process id>.tmp" and renamed over an older .bak. Another file at path (another copy of
 // the game has replaced the old one, and kept it; its save may still hold it locked) is not kept; an
-// old file that cannot be kept is not replaced. Neither path nor an existing .bak ever goes missing on
-// the way. S_OK or E_FAIL.
+// old file that cannot be kept is not replaced, nor one kept.read_in_part where a .bak stands already.
+// Neither path nor an existing .bak ever goes missing on the way. S_OK or E_FAIL.
 int32_t write_file_replacing(const char* path, const char* data, size_t size, const KeptFile& kept);
 
 // Why the last write_file_replacing that failed did so, in words for a message.
@@ -64,7 +69,8 @@ const char* last_write_failure();
 // Removes what a save cut short (a crash, a kill) left beside path: entries named as the temporary
 // files of write_file_replacing, unless a save holds one's lock (another copy of the game writing it)
 // or the entry changed within the last minute (a save lasts milliseconds, and another copy reaching the
-// folder through another view of it, a FUSE one or an overlay's, holds locks this one cannot see).
+// folder through another view of it, a FUSE one or an overlay's, holds locks this one cannot see). A
+// time more than a minute ahead of the clock is no save's: that entry counts as old.
 // Only the names go: a link is not followed, a folder is left.
 void remove_leftover_temporaries(const char* path);
 

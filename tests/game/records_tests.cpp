@@ -139,7 +139,7 @@ protected:
     void SetUp() override {
         VillageTest::SetUp();
         // One folder per test: ctest runs the tests in parallel.
-        dir = std::string(TEST_TMP_DIR) + "/records_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = test_tmp_dir() + "/records_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code e;
         if (fs::exists(dir, e)) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, e);
         fs::remove_all(dir, e);
@@ -627,42 +627,128 @@ TEST_F(RecordsTest, DamagedEndingFilesMakeFreeRowsAndAreKeptAside) {
     }
 }
 
-// A read error partway through a records file (a failing disk): nothing of it counts, the game goes on
-// from the defaults, and the file, untouched, is kept whole as .bak at the next save, the first that
-// replaces it.
+// A read error partway through a records file (a failing disk): the name and the rows read whole
+// before it count, what it cut short and all after it stay as they were (the defaults at start), the
+// standard error says so in one line, and the file, untouched, is kept whole as .bak at the next save,
+// the first that replaces it.
 TEST_F(RecordsTest, AFileCutShortByAReadErrorIsKeptAside) {
     struct Case {
         const char* what;
         bool result;           // result.txt, or ending.txt
         long long failure_at;  // bytes read before the error
+        std::string name;      // result.txt: the name in play afterwards
+        const char* rows;      // result.txt: row_kinds() afterwards
+        int winner;            // ending.txt: the winner afterwards; row 0 (player 4) is read with it
     };
     const std::string result = result_text(sj("ミカ"), numbered_rows());
     std::string ending = "02\r\n" + death_row(Executed, 4, 1, Werewolf) + "\r\n";
     for (int k = 1; k < 16; ++k) ending += free_death_row + "\r\n";
+    const long long name_line = 6;  // "ミカ" and CR LF
     const Case cases[] = {
-        {"result.txt at the first read", true, 0},
-        {"result.txt in row 0", true, 100},
-        {"result.txt before its last byte", true, (long long)(result.size()) - 1},
-        {"ending.txt at the first read", false, 0},
-        {"ending.txt in row 1", false, 30},
+        {"result.txt at the first read", true, 0, taylor, "0000000000000000", 0},
+        {"result.txt in the name", true, 3, taylor, "0000000000000000", 0},
+        {"result.txt in row 0", true, 100, sj("ミカ"), "0000000000000000", 0},
+        {"result.txt in row 7", true, name_line + 7 * 100 + 50, sj("ミカ"), "nnnnnnn000000000", 0},
+        {"result.txt before the last row's line end", true, (long long)(result.size()) - 2, sj("ミカ"),
+         "nnnnnnnnnnnnnnn0", 0},
+        {"result.txt before its last byte", true, (long long)(result.size()) - 1, sj("ミカ"), "nnnnnnnnnnnnnnnn", 0},
+        {"ending.txt at the first read", false, 0, "", "", WinnerNone},
+        {"ending.txt in the winner", false, 1, "", "", WinnerNone},
+        {"ending.txt in row 0", false, 10, "", "", WinnerWerewolves},
+        {"ending.txt in row 1", false, 30, "", "", WinnerWerewolves},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bytes_before_failure = c.failure_at;
         read_file_bytes = failing_read;  // fails once, at the first load
+        ::testing::internal::CaptureStderr();
         if (c.result) {
-            expect_read_then_kept_aside("result.txt", load_result_file, save_result_file, result, false, [] {
-                EXPECT_EQ(std::string(player_name), taylor);
-                EXPECT_EQ(row_kinds(), "0000000000000000");
+            expect_read_then_kept_aside("result.txt", load_result_file, save_result_file, result, false, [&] {
+                EXPECT_EQ(std::string(player_name), c.name);
+                EXPECT_EQ(row_kinds(), c.rows);
             });
         } else {
-            expect_read_then_kept_aside("ending.txt", load_ending_file, save_ending_file, ending, false, [] {
-                EXPECT_EQ(last_game_result.winner, WinnerNone);
-                for (int k = 0; k < 16; ++k) EXPECT_FALSE(death_row_in_use(last_game_result, k)) << "row " << k;
+            const bool row_0 = c.failure_at >= 4 + 16 + 1;  // the winner's line and row 0 up to its CR
+            expect_read_then_kept_aside("ending.txt", load_ending_file, save_ending_file, ending, false, [&] {
+                EXPECT_EQ(last_game_result.winner, c.winner);
+                EXPECT_EQ(death_row_in_use(last_game_result, 0), row_0);
+                if (row_0) {
+                    EXPECT_EQ(last_game_result.player[0], 4);
+                    EXPECT_EQ(last_game_result.role[0], Werewolf);
+                }
+                for (int k = 1; k < 16; ++k) EXPECT_FALSE(death_row_in_use(last_game_result, k)) << "row " << k;
             });
         }
+        // Said once, by the load that met the error; the saves and the load after them say nothing.
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  path(c.result ? "result.txt" : "ending.txt") + " could not be read whole: Input/output error\n");
         EXPECT_EQ(bytes_before_failure, -1);  // the error came
         read_file_bytes = ::read;
+    }
+}
+
+// A failing disk or a flaky share gives its read error again at the next start. The first run keeps the
+// player's file whole as .bak and saves what it read whole and its game; the second, which cannot tell
+// its file from one written after a read error, keeps that .bak and does not replace the file either:
+// the save fails and says why, and the player's file is still on disk byte for byte.
+TEST_F(RecordsTest, ReadErrorsRunAfterRunNeverLoseThePlayersFile) {
+    struct Case {
+        const char* what;
+        const char* file;
+        long long failure_at;  // bytes read before each run's error
+    };
+    const Case cases[] = {
+        {"result.txt at the first read", "result.txt", 0},
+        {"result.txt in row 3", "result.txt", 6 + 3 * 100 + 10},
+        {"ending.txt at the first read", "ending.txt", 0},
+        {"ending.txt in row 2", "ending.txt", 4 + 2 * 18 + 5},
+    };
+    const std::string career = result_text(sj("ミカ"), numbered_rows());
+    std::string ending = "01\r\n";
+    for (int k = 0; k < 16; ++k)
+        ending += (k < 12 ? death_row(k % 2 == 0 ? Attacked : Executed, k, k, k % 6) : free_death_row) + "\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool result = std::strcmp(c.file, "result.txt") == 0;
+        const std::string original = result ? career : ending, bak = std::string(c.file) + ".bak";
+        std::error_code e;
+        fs::remove(path(bak), e);
+        write(c.file, original);
+        std::string first_runs;  // what the first run left at the file's name
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run == 1 ? "the first run" : "the second run");
+            init_records();  // a start
+            bytes_before_failure = c.failure_at;
+            read_file_bytes = failing_read;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(result ? load_result_file() : load_ending_file(), E_FAIL);
+            read_file_bytes = ::read;
+            EXPECT_EQ(bytes_before_failure, -1);  // the error came
+            // A game played, and saved at its end.
+            career_stats[1].counters[StatGames] += 1;
+            death_log.winner = WinnerWerewolves;
+            const int32_t saved = result ? save_result_file() : save_ending_file();
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            const std::string read_line = path(c.file) + " could not be read whole: Input/output error\n";
+            if (run == 1) {
+                EXPECT_EQ(saved, S_OK);
+                EXPECT_EQ(said, read_line);
+                EXPECT_NE(read(c.file), original);
+                first_runs = read(c.file);
+            } else {
+                EXPECT_EQ(saved, E_FAIL);
+                EXPECT_EQ(said, read_line + path(c.file) + " could not be saved: cannot keep the old file as " + path(bak) +
+                                    ": an older copy is kept there, and the file was not read whole\n");
+                EXPECT_EQ(read(c.file), first_runs);
+            }
+            EXPECT_EQ(read(bak), original);
+            EXPECT_TRUE(stray_files().empty());
+        }
+        // A start that reads the file whole saves as ever, and the kept file stays.
+        init_records();
+        EXPECT_EQ(result ? load_result_file() : load_ending_file(), S_OK);
+        EXPECT_EQ(result ? save_result_file() : save_ending_file(), S_OK);
+        EXPECT_EQ(read(bak), original);
     }
 }
 
@@ -679,8 +765,10 @@ TEST_F(RecordsTest, FilesThatCannotBeReadAreLeftAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.kind == 2 && is_root()) continue;
+        // A fresh folder, as at a first start: nothing of the case before is on disk.
         std::error_code e;
-        for (const char* f : {"result.txt", "ending.txt", "result.txt.bak", "ending.txt.bak"}) fs::remove_all(path(f), e);
+        fs::remove_all(dir, e);
+        fs::create_directories(dir, e);
         if (c.kind == 0) {
             fs::create_directory(path("result.txt"));
             fs::create_directory(path("ending.txt"));
@@ -816,6 +904,62 @@ TEST_F(RecordsTest, TheEndingShowsTheGameJustFinished) {
         load_ending_file();
         EXPECT_EQ(std::memcmp(&death_log, &finished, sizeof finished), 0);
         EXPECT_EQ(std::memcmp(&last_game_result, &finished, sizeof finished), 0);
+    }
+}
+
+// After an ending save that failed, the file holds an older game. The Ending of the same run shows the
+// game in memory, yet still looks at the file: one damaged is kept at the save that replaces it. A
+// start forgets the failed save with the game in memory: it reads the file as ever, and keeps it when it
+// is damaged.
+TEST_F(RecordsTest, AFailedEndingSaveLeavesTheNextLoadsToTheFile) {
+    struct Case {
+        const char* what;
+        bool start;    // a start (init_records) between the failed save and the load
+        bool damaged;  // what then stands at ending.txt: damaged, or a good file of another game
+    };
+    const Case cases[] = {
+        {"the same run's Ending, a damaged file", false, true},
+        {"the next start, a good file", true, false},
+        {"the next start, a damaged file", true, true},
+    };
+    DeathLog older{};
+    older.winner = WinnerVillage;
+    for (int k = 0; k < 16; ++k) older.player[k] = older.day[k] = older.cause[k] = older.role[k] = -1;
+    older.cause[0] = Attacked, older.player[0] = 0, older.day[0] = 0, older.role[0] = FirstVictim;
+    DeathLog other = older;
+    other.winner = WinnerWerewolves;
+    other.cause[1] = Executed, other.player[1] = 5, other.day[1] = 1, other.role[1] = Seer;
+    const std::string damaged = "01\r\n0001000x00010001\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code e;
+        fs::remove_all(dir, e);
+        fs::create_directories(dir, e);
+        write("ending.txt", ending_text(older));
+        init_records();
+        ASSERT_EQ(load_ending_file(), S_OK);
+        // A game finished whose save fails.
+        DeathLog finished = older;
+        finished.winner = WinnerWerewolves;
+        death_log = finished;
+        block_temporary_file("ending.txt");
+        ASSERT_EQ(save_ending_file(), E_FAIL);
+        fs::remove_all(path("ending.txt." + std::to_string(long(::getpid())) + ".tmp"), e);
+        write("ending.txt", c.damaged ? damaged : ending_text(other));
+        if (c.start) init_records();
+        EXPECT_EQ(load_ending_file(), c.start && !c.damaged ? S_OK : E_FAIL);
+        if (!c.start) {
+            EXPECT_EQ(std::memcmp(&last_game_result, &finished, sizeof finished), 0);
+        } else if (!c.damaged) {
+            EXPECT_EQ(std::memcmp(&last_game_result, &other, sizeof other), 0);
+        } else {
+            EXPECT_EQ(last_game_result.winner, WinnerVillage);  // its row 0 is damaged: a free row
+            for (int k = 0; k < 16; ++k) EXPECT_FALSE(death_row_in_use(last_game_result, k)) << "row " << k;
+        }
+        EXPECT_EQ(std::memcmp(&death_log, &last_game_result, sizeof death_log), 0);
+        ASSERT_EQ(save_ending_file(), S_OK);
+        EXPECT_EQ(read("ending.txt.bak"), c.damaged ? damaged : "<missing>");
+        EXPECT_TRUE(stray_files().empty());
     }
 }
 
@@ -1167,28 +1311,41 @@ TEST_F(FolderTest, LeftoverTemporaryFilesAreRemovedAtStart) {
 // merged folder against its upper one) saves under locks this copy cannot see: a sweep leaves every
 // entry changed within the last minute, unlocked as it is, and the same entries go a minute later.
 // A second name made just now for a file last written long ago (as a .bak's is) counts as changed now.
+// A time more than a minute ahead of the clock (a file restored from an archive dated years on, a clock
+// set back) is no save's: such an entry goes as an old one does, not at that date.
 TEST_F(FolderTest, TheSweepLeavesWhatChangedWithinTheLastMinute) {
     const long other = ended_process();
-    write("result.txt", "damaged long ago");
-    const timespec two_hours_ago[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path("result.txt").c_str(), two_hours_ago, 0), 0);
     const std::string file = temporary_name("result.txt", other), second_name = temporary_name("result.txt.bak", other),
                       link = temporary_name("ending.txt.bak", other);
-    write(file, "half a save");
-    ASSERT_EQ(::link(path("result.txt").c_str(), path(second_name).c_str()), 0);
-    ASSERT_EQ(::symlink("ending.txt", path(link).c_str()), 0);
     struct Sweep {
         time_t (*clock)();
         bool stays;
     };
-    const Sweep sweeps[] = {{real_clock, true}, {clock_on<30>, true}, {clock_on<90>, false}};
-    for (const Sweep& w : sweeps) {
-        sweep_clock = w.clock;
-        remove_records_leftovers();
-        for (const std::string& name : {file, second_name, link})
-            EXPECT_EQ(fs::exists(fs::symlink_status(path(name))), w.stays) << name << (w.stays ? " went" : " stayed");
+    // Each run of sweeps on the entries made afresh, the last sweep of each the one that takes them.
+    const std::vector<std::vector<Sweep>> runs = {
+        {{real_clock, true}, {clock_on<30>, true}, {clock_on<90>, false}},
+        {{clock_on<-30>, true}, {clock_on<-90>, false}},
+        {{clock_on<-3600 * 24 * 365>, false}},
+    };
+    for (const std::vector<Sweep>& run : runs) {
+        std::error_code e;
+        for (const std::string& name : {std::string("result.txt"), file, second_name, link}) fs::remove(path(name), e);
+        write("result.txt", "damaged long ago");
+        const timespec two_hours_ago[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path("result.txt").c_str(), two_hours_ago, 0), 0);
+        write(file, "half a save");
+        ASSERT_EQ(::link(path("result.txt").c_str(), path(second_name).c_str()), 0);
+        ASSERT_EQ(::symlink("ending.txt", path(link).c_str()), 0);
+        for (const Sweep& w : run) {
+            sweep_clock = w.clock;
+            const long long ahead = (long long)(std::time(nullptr)) - (long long)(w.clock());
+            remove_records_leftovers();
+            for (const std::string& name : {file, second_name, link})
+                EXPECT_EQ(fs::exists(fs::symlink_status(path(name))), w.stays)
+                    << name << (w.stays ? " went" : " stayed") << ", made " << ahead << " s ahead of the clock";
+        }
+        EXPECT_EQ(read("result.txt"), "damaged long ago");
     }
-    EXPECT_EQ(read("result.txt"), "damaged long ago");
 }
 
 // A save in progress outlives a start-up sweep that takes its process id for its own (a copy of the
@@ -1379,6 +1536,42 @@ TEST_F(FolderTest, AFileAnotherCopyHoldsInPlaceIsNotKept) {
         make_hard_link = real_link;
         EXPECT_EQ(saved, S_OK);
         EXPECT_EQ(read("result.txt.bak"), "<missing>");
+        EXPECT_TRUE(stray_files().empty());
+        init_records();
+        EXPECT_EQ(load_result_file(), S_OK);
+        EXPECT_EQ(career_stats[3].counters[StatWins], 7);
+    }
+}
+
+// Another program holds an exclusive lock on the damaged result.txt itself (a backup tool, an editor):
+// no second name of it can be held locked, so the save keeps it by a copy, as where links are refused,
+// and goes on. flock locks belong to each opening of a file: one held here stands for another process's.
+TEST_F(FolderTest, AnotherProgramsLockOnTheDamagedFileDoesNotStopTheSave) {
+    struct Case {
+        const char* what;
+        int (*link)(const char*, const char*);
+    };
+    const Case cases[] = {{"by a second name", real_link}, {"where links are refused", refused_link<EPERM>}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code e;
+        fs::remove(path("result.txt.bak"), e);
+        write("result.txt", "damaged");
+        init_records();
+        EXPECT_EQ(load_result_file(), E_FAIL);
+        const int held = ::open(path("result.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        career_stats[3].counters[StatWins] = 7;
+        make_hard_link = c.link;
+        ::testing::internal::CaptureStderr();
+        const int32_t saved = save_result_file();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        make_hard_link = real_link;
+        ::close(held);
+        EXPECT_EQ(saved, S_OK);
+        EXPECT_TRUE(is_plain_file(path("result.txt.bak")));
+        EXPECT_EQ(read("result.txt.bak"), "damaged");
         EXPECT_TRUE(stray_files().empty());
         init_records();
         EXPECT_EQ(load_result_file(), S_OK);

@@ -101,10 +101,11 @@ bool backend_init() {
     }
     // Without a GPU the only GL SDL makes is Mesa's llvmpipe, for the window surface of a driver that
     // has one only through a renderer (wayland): one texture copied a frame, which llvmpipe's rasteriser
-    // threads, one a core and kept for the whole game, only slow. Mesa has read its settings before the
-    // renderer is made, so this is set before SDL starts; a GL the player forces keeps them, and so does
-    // the player's own setting.
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !gpu_device_present(gpu_device_folder)) setenv("LP_NUM_THREADS", "0", 0);
+    // threads, one a core and kept for the whole game, only slow. Set once SDL has started, it no longer
+    // takes. An OpenGL renderer the player forces keeps them, and so does the player's own setting.
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((!forced || SDL_strcasecmp(forced, "software") == 0) && !gpu_device_present(gpu_device_folder))
+        setenv("LP_NUM_THREADS", "0", 0);
     const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
     if (own_order) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // the order was only for the start
     if (!started) {

@@ -88,9 +88,16 @@ window_named() {
 }
 has_window() { [ -n "$(window_named "$@")" ]; }
 
+# No GPU node for the game: where the machine has one, the game is told to compose its frames itself,
+# which takes it to the same start as having none (on X11 too, for the same pictures).
+gpu_free=""
+for node in /dev/dri/renderD* /dev/nvidia* /dev/dxg /dev/kgsl* /dev/mali* /dev/galcore; do
+    [ ! -e "$node" ] || gpu_free="SDL_RENDER_DRIVER=software"
+done
+
 # --- The pictures to look for: the title, Escape's question, and the question with はい chosen, on X11.
 stage="on X11"
-SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$game" >x11.log 2>&1 &
+env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 $gpu_free "$game" >x11.log 2>&1 &
 game_pid=$!
 until_true 600 "no window of the game came up" has_window '^Quorlith'
 window=$(window_named '^Quorlith')
@@ -117,12 +124,6 @@ compositor=$(window_named --classname '^weston')
 # weston draws its pointer where the X pointer is: over its panel, which no window is put under.
 xdotool mousemove --window "$compositor" 480 8
 
-# No GPU node for the game: where the machine has one, the game is told to compose its frames itself,
-# which takes it to the same start as having none.
-gpu_free=""
-for node in /dev/dri/renderD* /dev/nvidia* /dev/dxg /dev/kgsl* /dev/mali* /dev/galcore; do
-    [ ! -e "$node" ] || gpu_free="SDL_RENDER_DRIVER=software"
-done
 wayland() {
     env -u DISPLAY XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=quorlith-test SDL_VIDEODRIVER=wayland \
         SDL_AUDIODRIVER=dummy $gpu_free "$@"

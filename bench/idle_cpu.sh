@@ -3,7 +3,8 @@
 # player, in a real window on a virtual screen. Reads the process's CPU ticks from /proc before and after
 # SECONDS and prints the share of one core. Usage: bench/idle_cpu.sh BUILD_DIR [SECONDS] [RUNS]
 # Environment variables (SDL_RENDER_DRIVER, ...) pass through to the game. Needs Xvfb and xdotool.
-# With IDLE_SHOT=FILE the screen measured is saved to FILE, as the XWD image Xvfb keeps of it.
+# With IDLE_SHOT=FILE the screen measured is saved to FILE, as the XWD image Xvfb keeps of it. Under
+# bench/on_weston.sh it measures the game on Wayland (no IDLE_SHOT there).
 # The sound: IDLE_AUDIO=dummy (the default) starts the game with SDL_AUDIODRIVER=dummy, a device that
 # opens on every machine and mixes in silence; IDLE_AUDIO=plain starts it as a player does, with the
 # device of the machine, or none. Each run prints which, and the game's threads while it was measured,
@@ -21,15 +22,22 @@ esac
 work=$(mktemp -d)
 cp -r "$build/wav" "$work/"
 cd "$work"
-d=70
-while [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
 mkdir "$work/screen"
-Xvfb :$d -screen 0 1024x768x24 -fbdir "$work/screen" -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
 trap 'kill "$game" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 game=
-sleep 1
-export DISPLAY=:$d
+if [ -n "${WESTON_X_DISPLAY:-}" ]; then
+    # Under bench/on_weston.sh: the game on Wayland, without DISPLAY; the keys go into weston's window.
+    export DISPLAY=$WESTON_X_DISPLAY
+    set -- -u DISPLAY "$@"
+else
+    d=70
+    while [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
+    Xvfb :$d -screen 0 1024x768x24 -fbdir "$work/screen" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+    export DISPLAY=:$d
+fi
 tap() {
     for key in "$@"; do
         xdotool keydown "$key"; sleep 0.08; xdotool keyup "$key"; sleep 0.08
@@ -47,7 +55,11 @@ i=0
 while [ "$i" -lt "$runs" ]; do
     env "$@" "$build/quorlith" >game.log 2>&1 &
     game=$!
-    xdotool search --sync --name "Quorlith" >/dev/null
+    if [ -n "${WESTON_WINDOW:-}" ]; then
+        xdotool windowfocus "$WESTON_WINDOW"
+    else
+        xdotool search --sync --name "Quorlith" >/dev/null
+    fi
     sleep 3
     tap space               # スタート
     sleep 1.5

@@ -99,6 +99,13 @@ bool backend_init() {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, order);
     }
+    // Without a GPU the only GL SDL makes is Mesa's llvmpipe, for the window surface of a driver that
+    // has one only through a renderer (wayland): one texture copied a frame, which llvmpipe's rasteriser
+    // threads, one a core and kept for the whole game, only slow. Set once SDL has started, it no longer
+    // takes. An OpenGL renderer the player forces keeps them, and so does the player's own setting.
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((!forced || SDL_strcasecmp(forced, "software") == 0) && !gpu_device_present(gpu_device_folder))
+        setenv("LP_NUM_THREADS", "0", 0);
     const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
     if (own_order) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // the order was only for the start
     if (!started) {
@@ -517,14 +524,39 @@ static Uint32 vsync_flag() {
 
 static bool x11_frames = false;  // shown through X11 shared memory (platform/backend_sdl_xshm.cpp)
 
+// Video drivers whose windows have pixels of their own that SDL can hand out as the window's surface.
+// Every other one (wayland, kmsdrm) has a window surface only as a texture of a renderer SDL makes for
+// it, and SDL decides that only once per run: forbidden then, the surface never comes.
+static constexpr const char* own_framebuffer_drivers[] = {"x11", "offscreen", "dummy"};
+
+static bool has_own_framebuffer(const char* driver) {
+    if (!driver) return false;
+    for (const char* d : own_framebuffer_drivers)
+        if (std::strcmp(driver, d) == 0) return true;
+    return false;
+}
+
 static bool start_software_frame() {
     software_frame = true;
     if ((x11_frames = x11_present_open(window))) return true;
-    // SDL would otherwise put the window's surface on a GL texture of its own: one more copy, on the CPU.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would otherwise put the window's own pixels on a GL texture: one more copy, on the CPU.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (has_own_framebuffer(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_ClearError();
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) {
-        std::fprintf(stderr, "No window surface: %s\n", SDL_GetError());
+        // SDL sets no error when it was not let make the renderer the surface needs (the player's own
+        // SDL_FRAMEBUFFER_ACCELERATION, which outranks the game's hint).
+        const char* why = SDL_GetError();
+        if (!why[0]) {
+            why = "SDL made none and gave no reason";
+            const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+            const bool forbidden = hint && (std::strcmp(hint, "0") == 0 || SDL_strcasecmp(hint, "false") == 0 ||
+                                            SDL_strcasecmp(hint, "software") == 0);
+            if (!has_own_framebuffer(driver) && forbidden)
+                why = "its window surface comes only through a renderer, which SDL_FRAMEBUFFER_ACCELERATION forbids";
+        }
+        std::fprintf(stderr, "No window surface on the %s video driver: %s\n", driver ? driver : "(none)", why);
         software_frame = false;
         return false;
     }

@@ -120,17 +120,35 @@ void after_modal_box() {
 // running it watches for devices (a udev monitor, and the event loop polls instead of sleeping), which
 // is most of an idle window's CPU. A controller plugged in later is then noticed at the next start; with
 // the subsystem stopped SDL reports no plugging, and watching for it is exactly the cost saved.
-bool backend_joystick_open() {
-    wait_for_audio_stopped();  // SDL counts its subsystems' starts unguarded (see backend_sdl_audio.cpp)
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+// A controller there at the start keeps the subsystem running, so that one unplugged and plugged back
+// (or another in its place) is opened again (backend_joystick_reacquire).
+static bool joystick_subsystem = false;
+
+// The stick is read by its state after SDL_JoystickUpdate, never by events; while joystick events are
+// on and a joystick is there, SDL's event wait polls in 1 ms steps instead of sleeping (about twelve
+// times the wake-ups of an idle window). The setting is SDL's, not the handle's: made again at each open.
+static bool open_first_attached() {
     for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
-    if (!joystick) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (joystick) SDL_JoystickEventState(SDL_IGNORE);
     return joystick != nullptr;
 }
 
+bool backend_joystick_open() {
+    if (joystick_subsystem) return backend_joystick_reacquire();
+    wait_for_audio_stopped();  // SDL counts its subsystems' starts unguarded (see backend_sdl_audio.cpp)
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    if (!open_first_attached()) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        return false;
+    }
+    joystick_subsystem = true;
+    return true;
+}
+
 bool backend_joystick_read(JoystickState* state) {
-    if (!joystick || !SDL_JoystickGetAttached(joystick)) return false;
-    SDL_JoystickUpdate();
+    if (!joystick) return false;
+    SDL_JoystickUpdate();  // with events off nothing else does: it also notices an unplugging
+    if (!SDL_JoystickGetAttached(joystick)) return false;
     for (int b = 0; b < 32; ++b) state->buttons[b] = SDL_JoystickGetButton(joystick, b) ? 0x80 : 0;
     auto scaled = [](Sint16 v) {
         const int s = int(v) * 1000 / 32767;
@@ -155,13 +173,29 @@ bool backend_joystick_read(JoystickState* state) {
     return true;
 }
 
-bool backend_joystick_reacquire() { return joystick && SDL_JoystickGetAttached(joystick); }
+// A handle whose device was unplugged never becomes attached again: the device plugged back in is a new
+// one. So the dead handle goes, and the first controller attached now is opened (it need not be the
+// same one). With none attached this costs SDL's look at what was plugged (a poll of its device monitor)
+// and a count.
+bool backend_joystick_reacquire() {
+    if (!joystick_subsystem) return false;
+    if (joystick && SDL_JoystickGetAttached(joystick)) return true;
+    if (joystick) {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+    SDL_JoystickUpdate();
+    return open_first_attached();
+}
 
 void backend_joystick_close() {
     wait_for_audio_stopped();
     if (joystick) {
         SDL_JoystickClose(joystick);
         joystick = nullptr;
+    }
+    if (joystick_subsystem) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        joystick_subsystem = false;
     }
 }

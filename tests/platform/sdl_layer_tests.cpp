@@ -454,6 +454,133 @@ TEST(SdlControllerTest, ButtonsAxesAndHatOfAVirtualController) {
     SDL_Quit();
 }
 
+// A virtual controller found as the game finds one at its start, read by whole ticks (poll_input), so
+// that the key map and the masks apply. Each test leaves no device and no subsystem behind.
+class SdlControllerTicks : public ::testing::Test {
+protected:
+    int device = -1;
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(0), 0);
+        reset_key_mapping();
+        for (int k = 0; k < input_key_count; ++k) input_set_key(k, false);
+        buttons_now = buttons_prev = 0;
+        plug_in();
+        joystick_enabled = 1;
+        ASSERT_EQ(find_joystick(), 0);
+        ASSERT_EQ(setup_joystick(), 0) << "the virtual controller was not found";
+    }
+    void TearDown() override {
+        release_direct_input();
+        unplug();
+        SDL_Quit();
+    }
+    // SDL's virtual devices live in the joystick subsystem: it runs for the test's whole length.
+    void plug_in() {
+        if (!SDL_WasInit(SDL_INIT_JOYSTICK)) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+        }
+        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+        ASSERT_GE(device, 0) << SDL_GetError();
+    }
+    void unplug() {
+        if (device >= 0) SDL_JoystickDetachVirtual(device);
+        device = -1;
+        if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    // The handle the layer opened for the device, through which its buttons are set; null when the
+    // layer has not opened it.
+    SDL_Joystick* pad() const { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device)); }
+    void release_all(SDL_Joystick* js) {
+        for (int b = 0; b < 16; ++b) SDL_JoystickSetVirtualButton(js, b, 0);
+        SDL_JoystickSetVirtualAxis(js, 0, 0);
+        SDL_JoystickSetVirtualAxis(js, 1, 0);
+        SDL_JoystickSetVirtualHat(js, 0, SDL_HAT_CENTERED);
+    }
+};
+
+TEST_F(SdlControllerTicks, ButtonsStickAndHatReachTheLogicalButtonsThroughTheKeyMap) {
+    SDL_Joystick* js = pad();
+    ASSERT_NE(js, nullptr);
+    joystick_button_map[4] = 6;  // as the key configuration stores a swap
+    joystick_button_map[6] = 4;
+    const struct {
+        const char* what;
+        int button, axis, value, hat;
+        int32_t expected;
+    } cases[] = {
+        {"button 5: Skip", 5, -1, 0, SDL_HAT_CENTERED, Skip},
+        {"button 4, remapped to Cancel", 4, -1, 0, SDL_HAT_CENTERED, Cancel},
+        {"button 6, remapped to Decide", 6, -1, 0, SDL_HAT_CENTERED, Decide},
+        {"button 7: bit 7", 7, -1, 0, SDL_HAT_CENTERED, 1 << 7},
+        {"button 15 is never read", 15, -1, 0, SDL_HAT_CENTERED, 0},
+        {"stick left", -1, 0, -32768, SDL_HAT_CENTERED, Left},
+        {"stick down", -1, 1, 32767, SDL_HAT_CENTERED, Down},
+        {"stick a little left: nothing", -1, 0, -20000, SDL_HAT_CENTERED, 0},
+        {"hat up", -1, -1, 0, SDL_HAT_UP, Up},
+        {"hat right", -1, -1, 0, SDL_HAT_RIGHT, Right},
+        {"hat diagonal: nothing", -1, -1, 0, SDL_HAT_LEFTUP, 0},
+        {"stick left and hat left: Left once", -1, 0, -32768, SDL_HAT_LEFT, Left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        release_all(js);
+        if (c.button >= 0) SDL_JoystickSetVirtualButton(js, c.button, 1);
+        if (c.axis >= 0) SDL_JoystickSetVirtualAxis(js, c.axis, Sint16(c.value));
+        SDL_JoystickSetVirtualHat(js, 0, Uint8(c.hat));
+        poll_input();
+        EXPECT_EQ(buttons_now, c.expected);
+    }
+}
+
+// Unplugged, the ticks have no controller input; plugged back (SDL makes it a new device), the next
+// ticks open it and it works as before, the key map included.
+TEST_F(SdlControllerTicks, AControllerPluggedBackWorksAsBefore) {
+    joystick_button_map[4] = 6;
+    SDL_JoystickSetVirtualButton(pad(), 4, 1);
+    poll_input();
+    ASSERT_EQ(buttons_now, Cancel);
+
+    SDL_JoystickDetachVirtual(device);
+    device = -1;
+    for (int tick = 0; tick < 3; ++tick) {
+        poll_input();
+        EXPECT_EQ(buttons_now, 0) << "tick " << tick << " after the unplugging";
+    }
+    input_set_key(KeySpace, true);  // the keyboard still counts
+    poll_input();
+    EXPECT_EQ(buttons_now, Decide);
+    input_set_key(KeySpace, false);
+
+    plug_in();
+    poll_input();  // the first tick after finds it
+    SDL_Joystick* js = pad();
+    ASSERT_NE(js, nullptr) << "the controller plugged back was not opened";
+    EXPECT_TRUE(SDL_JoystickGetAttached(js));
+    SDL_JoystickSetVirtualButton(js, 4, 1);
+    SDL_JoystickSetVirtualHat(js, 0, SDL_HAT_DOWN);
+    poll_input();
+    EXPECT_EQ(buttons_now, Cancel | Down);
+    SDL_JoystickSetVirtualButton(js, 4, 0);
+    poll_input();
+    EXPECT_EQ(buttons_now, Down);
+}
+
+// With joystick events on and a joystick there, SDL's event wait polls every millisecond instead of
+// sleeping until the next tick; the layer reads the stick by its state, so the events stay off, after
+// the first open and after a controller plugged back (the setting is SDL's: turned on again here as a
+// fresh event loop would have it).
+TEST_F(SdlControllerTicks, TheEventWaitSleepsWithAControllerOpen) {
+    EXPECT_EQ(SDL_JoystickEventState(SDL_QUERY), SDL_IGNORE) << "after the open";
+    SDL_JoystickEventState(SDL_ENABLE);
+    SDL_JoystickDetachVirtual(device);
+    device = -1;
+    poll_input();
+    plug_in();
+    poll_input();
+    ASSERT_NE(pad(), nullptr) << "the controller plugged back was not opened";
+    EXPECT_EQ(SDL_JoystickEventState(SDL_QUERY), SDL_IGNORE) << "after the controller was plugged back";
+}
+
 // Where no sound device opens, SDL's audio subsystem stops on a thread of its own, and SDL counts its
 // subsystems' starts (the event subsystem's, which the controller's and the audio's both start) without
 // a lock: the controller's subsystem starts and stops only once that stop is over. ALSA's device

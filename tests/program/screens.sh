@@ -1,0 +1,46 @@
+# Sourced by the tests in a real window: waits on what the game's window shows, never on a pause, so
+# that a game that runs seldom (a busy machine, two cores) is waited for and still takes every key.
+# Each needs $picture (the picture tool, quit_question_picture) and $window (the window's id, from
+# "$picture" window NAME). A wait fails only after screen_limit seconds, far above what a busy machine
+# needs; its status is the tool's: 1 when the time ran out, 2 when the window could not be read.
+screen_limit=600
+
+# expected_screens PREFIX KEY...: the screens the game comes to rest on from its start (PREFIX0.bmp)
+# and after each key (PREFIXn.bmp), drawn by the game itself on SDL's dummy drivers, with the working
+# directory's wav/ and no files of the player's; under the command words in $screens_env, if any.
+expected_screens() {
+    case $1 in
+    /*) screens_prefix=$1 ;;
+    *) screens_prefix=$PWD/$1 ;;
+    esac
+    shift
+    screens_folder=$(mktemp -d "$PWD/screens.XXXXXX")
+    ln -s "$PWD/wav" "$screens_folder/wav"
+    screens_status=0
+    (cd "$screens_folder" && ${screens_env:-} "$picture" screens "$screens_prefix" "$@") || screens_status=$?
+    rm -rf "$screens_folder"
+    return $screens_status
+}
+
+# What a wait that failed with status $1 met, on the standard error.
+screen_wait_failed() {
+    case $1 in
+    1) echo "waited $screen_limit seconds in vain" >&2 ;;
+    *) echo "the window could not be read: the game has ended, or its window is gone" >&2 ;;
+    esac
+    return "$1"
+}
+
+# shows EXPECTED GRAB: waits until the window shows EXPECTED, and leaves that grab in GRAB (the last
+# grab when it never does).
+shows() { "$picture" await "$window" "$1" "$screen_limit" "$2" || screen_wait_failed $?; }
+
+# press KEY FROM: holds KEY down until the window shows something other than FROM, the screen at rest
+# it is pressed on, so the game has taken it however seldom it runs; then lets it go.
+press() {
+    xdotool keydown "$1"
+    press_status=0
+    "$picture" leaves "$window" "$2" "$screen_limit" || press_status=$?
+    xdotool keyup "$1"
+    [ "$press_status" -eq 0 ] || screen_wait_failed "$press_status"
+}

@@ -4,8 +4,8 @@
 # and back to the title screen; then the two records files must hold what the game wrote.
 #
 # As fast as the game allows: rapid mode on, Skip held from the game's first line and let go only while
-# the screen stands still (a line that closes by itself waits for that) until the game has seen it let
-# go. Up to the game every screen is waited for until the window shows it as the game draws it (the
+# the screen stands still (a line that closes by itself waits for that) until the game has taken that.
+# Up to the game every screen is waited for until the window shows it as the game draws it (the
 # picture tool runs the game on SDL's dummy drivers for that), and every key is held until the game has
 # taken it: a game that runs seldom on a busy machine is waited for, never pressed at a screen it has
 # not yet drawn. The game and its Ending are waited for on the virtual screen (Xvfb keeps it in a file).
@@ -53,9 +53,8 @@ window=$("$picture" window "Quorlith")
 logo_rows() { tail -c +3233 "$FIRST_START_SCREEN/Xvfb_screen0" | head -c 768000 | cksum; }
 # hold_skip FILE LOGO SECONDS: Skip held until FILE is written (the game's end) or, with no FILE, until
 # the logo rows read LOGO again, at most SECONDS. Let go when the screen stands still (a line that
-# closes by itself waits for that, and held, Skip would keep it on screen) until the screen changes,
-# so that the game has seen it let go, or for two seconds at most: a game that only stood still while
-# it did not run goes on the slower for it, no more, and the next stand-still lets go again.
+# closes by itself waits for that, and held, Skip would keep it on screen) until the game has taken
+# that: a game that only stood still while it did not run goes on the slower for it, no more.
 hold_skip() {
     until_file=$1 until_logo=$2
     end=$(($(date +%s) + $3))
@@ -70,12 +69,7 @@ hold_skip() {
         sleep 0.1
         now=$(shown)
         if [ "$now" = "$last" ]; then
-            xdotool keyup ctrl
-            i=0
-            while [ "$(shown)" = "$now" ] && [ "$i" -lt 40 ]; do
-                sleep 0.05
-                i=$((i + 1))
-            done
+            let_go ctrl || break
             xdotool keydown ctrl
             now=$(shown)
         fi

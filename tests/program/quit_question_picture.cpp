@@ -19,6 +19,10 @@
 //       grabs the window until it shows EXPECTED, at most SECONDS, and leaves the last grab in OUT
 //   quit_question_picture leaves WINDOW FROM.bmp SECONDS
 //       grabs the window until it shows something other than FROM, at most SECONDS
+//   quit_question_picture redrawn WINDOW SECONDS
+//       has the game draw its window again and waits until it has, at most SECONDS: the game has then
+//       taken every key sent before and run a tick with it (a key let go and pressed again before
+//       that would be one press held)
 // The waits end with 0 when the window came to show what was waited for, 1 when the time ran out, 2
 // when the window could not be read (the game has ended).
 #include <X11/Xlib.h>
@@ -276,21 +280,69 @@ static int wait_for(const char* window_id, const char* picture, bool showing, co
     const double end = seconds_now() + std::atof(seconds);
     int status = 1, differ = 0;
     for (;;) {
-        if (!grab_image(d, window_id, got)) {
-            status = 2;
-            break;
-        }
-        differ = differing(want, got, 0, 0, 640, 480);
-        if ((differ == 0) == showing) {
-            status = 0;
-            break;
+        if (grab_image(d, window_id, got)) {
+            differ = differing(want, got, 0, 0, 640, 480);
+            if ((differ == 0) == showing) {
+                status = 0;
+                break;
+            }
+        } else {
+            // A window that is named but not yet mapped (a game stopped halfway through making it)
+            // is waited for; one that is gone ends the wait.
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, Window(std::strtoul(window_id, nullptr, 0)), &a)) {
+                status = 2;
+                break;
+            }
         }
         if (seconds_now() > end) break;
         usleep(50000);
     }
     XCloseDisplay(d);
-    if (out && status != 2) write_bmp24(out, got);
+    if (out && !got.rgb.empty()) write_bmp24(out, got);
     if (status == 1 && showing) std::printf("pixels that still differ from %s: %d\n", picture, differ);
+    return status;
+}
+
+// The mark is drawn over a corner of the game's window (X lets any client draw on any window) and an
+// Expose asks the game to draw the window again, which it does at its next tick, after the events
+// queued before it. The mark's colour is none the game's corner shows.
+static int redrawn(const char* window_id, const char* seconds) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetErrorHandler(ignore_x_error);
+    const Window w = Window(std::strtoul(window_id, nullptr, 0));
+    constexpr int side = 8;
+    constexpr unsigned long mark = 0xFF00FF;
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XClearArea(d, w, 0, 0, side, side, True);
+    XSetForeground(d, gc, mark);
+    XFillRectangle(d, w, gc, 0, 0, side, side);
+    XSync(d, False);
+    const double end = seconds_now() + std::atof(seconds);
+    int status = 1;
+    for (;;) {
+        XImage* image = XGetImage(d, w, 0, 0, side, side, AllPlanes, ZPixmap);
+        if (image) {
+            bool marked = true;
+            for (int i = 0; i < side * side && marked; ++i) marked = (XGetPixel(image, i % side, i / side) & 0xFFFFFF) == mark;
+            XDestroyImage(image);
+            if (!marked) {
+                status = 0;
+                break;
+            }
+        } else {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, w, &a)) {
+                status = 2;
+                break;
+            }
+        }
+        if (seconds_now() > end) break;
+        usleep(20000);
+    }
+    XFreeGC(d, gc);
+    XCloseDisplay(d);
     return status;
 }
 
@@ -302,7 +354,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "screens") == 0) return screens(argv[2], argc - 3, argv + 3);
     if (argc == 6 && std::strcmp(argv[1], "await") == 0) return wait_for(argv[2], argv[3], true, argv[4], argv[5]);
     if (argc == 5 && std::strcmp(argv[1], "leaves") == 0) return wait_for(argv[2], argv[3], false, argv[4], nullptr);
+    if (argc == 4 && std::strcmp(argv[1], "redrawn") == 0) return redrawn(argv[2], argv[3]);
     std::fprintf(stderr, "usage: quit_question_picture grab WINDOW OUT.bmp | same A.bmp B.bmp | check BEFORE.bmp AFTER.bmp | window NAME\n"
-                         "    | screens PREFIX KEY... | await WINDOW EXPECTED.bmp SECONDS OUT.bmp | leaves WINDOW FROM.bmp SECONDS\n");
+                         "    | screens PREFIX KEY... | await WINDOW EXPECTED.bmp SECONDS OUT.bmp | leaves WINDOW FROM.bmp SECONDS\n"
+                         "    | redrawn WINDOW SECONDS\n");
     return 2;
 }

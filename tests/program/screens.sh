@@ -35,12 +35,23 @@ screen_wait_failed() {
 # grab when it never does).
 shows() { "$picture" await "$window" "$1" "$screen_limit" "$2" || screen_wait_failed $?; }
 
+# let_go KEY: lets KEY go and waits until the game has taken that too (it has drawn its window again
+# since): a key let go and pressed again between two of its ticks would be one press held.
+let_go() {
+    xdotool keyup "$1"
+    "$picture" redrawn "$window" "$screen_limit" || screen_wait_failed $?
+}
+
 # press KEY FROM: holds KEY down until the window shows something other than FROM, the screen at rest
-# it is pressed on, so the game has taken it however seldom it runs; then lets it go.
+# it is pressed on, so the game has taken it however seldom it runs; then lets it go, likewise.
 press() {
     xdotool keydown "$1"
     press_status=0
     "$picture" leaves "$window" "$2" "$screen_limit" || press_status=$?
-    xdotool keyup "$1"
-    [ "$press_status" -eq 0 ] || screen_wait_failed "$press_status"
+    if [ "$press_status" -ne 0 ]; then
+        xdotool keyup "$1"
+        screen_wait_failed "$press_status"
+        return
+    fi
+    let_go "$1"
 }

@@ -46,8 +46,13 @@ expected_screens expect_ $keys || { echo "the game did not draw its screens on t
 
 SDL_AUDIODRIVER=dummy "$game" >game.log 2>&1 &
 game_pid=$!
-xdotool search --sync --name "Quorlith" >/dev/null
-window=$("$picture" window "Quorlith")
+i=0
+until window=$("$picture" window "Quorlith"); do
+    kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its window came up:"; cat game.log; exit 1; }
+    i=$((i + 1))
+    [ "$i" -lt $((screen_limit * 10)) ] || { echo "the game's window never came up"; exit 1; }
+    sleep 0.1
+done
 
 # The upper 300 rows: the logo over the backdrop on the title screen, shown by no other screen.
 logo_rows() { tail -c +3233 "$FIRST_START_SCREEN/Xvfb_screen0" | head -c 768000 | cksum; }

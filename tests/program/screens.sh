@@ -42,11 +42,15 @@ let_go() {
     "$picture" redrawn "$window" "$screen_limit" || screen_wait_failed $?
 }
 
-# press KEY FROM: holds KEY down until the window shows something other than FROM, the screen at rest
-# it is pressed on, so the game has taken it however seldom it runs; then lets it go, likewise.
+# press KEY FROM: once the game has gone round a tick past FROM, the screen at rest it is pressed on
+# (a press taken in the very tick after a screen is first drawn may find its window not yet taking
+# keys), holds KEY down until the window shows something other than FROM, so the game has taken it
+# however seldom it runs; then lets it go, likewise.
 press() {
-    xdotool keydown "$1"
     press_status=0
+    "$picture" redrawn "$window" "$screen_limit" || press_status=$?
+    [ "$press_status" -eq 0 ] || { screen_wait_failed "$press_status"; return; }
+    xdotool keydown "$1"
     "$picture" leaves "$window" "$2" "$screen_limit" || press_status=$?
     if [ "$press_status" -ne 0 ]; then
         xdotool keyup "$1"

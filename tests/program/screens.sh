@@ -42,20 +42,27 @@ let_go() {
     "$picture" redrawn "$window" "$screen_limit" || screen_wait_failed $?
 }
 
-# press KEY FROM: once the game has gone round a tick past FROM, the screen at rest it is pressed on
-# (a press taken in the very tick after a screen is first drawn may find its window not yet taking
-# keys), holds KEY down until the window shows something other than FROM, so the game has taken it
-# however seldom it runs; then lets it go, likewise.
+# press KEY FROM: holds KEY down until the window shows something other than FROM, the screen at rest
+# it is pressed on, so the game has taken it however seldom it runs; then lets it go, likewise. A
+# press is drawn in the tick that takes it: when the game has drawn its window again with KEY down and
+# still shows FROM, it did not take the press (a window may not take keys yet in the first ticks it
+# is drawn), and KEY is let go and pressed again, until screen_limit seconds have gone.
 press() {
-    press_status=0
-    "$picture" redrawn "$window" "$screen_limit" || press_status=$?
-    [ "$press_status" -eq 0 ] || { screen_wait_failed "$press_status"; return; }
-    xdotool keydown "$1"
-    "$picture" leaves "$window" "$2" "$screen_limit" || press_status=$?
-    if [ "$press_status" -ne 0 ]; then
+    press_end=$(($(date +%s) + screen_limit))
+    while :; do
+        xdotool keydown "$1"
+        press_status=0
+        "$picture" redrawn "$window" "$screen_limit" || press_status=$?
+        [ "$press_status" -eq 0 ] && { "$picture" leaves "$window" "$2" 0 || press_status=$?; }
+        if [ "$press_status" -eq 0 ]; then
+            let_go "$1"
+            return
+        fi
         xdotool keyup "$1"
-        screen_wait_failed "$press_status"
-        return
-    fi
-    let_go "$1"
+        [ "$press_status" -eq 1 ] && [ "$(date +%s)" -lt "$press_end" ] || {
+            screen_wait_failed "$press_status"
+            return
+        }
+        let_go "$1" || return
+    done
 }

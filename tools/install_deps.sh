@@ -24,22 +24,32 @@ cannot_install() {
     echo "$1" >&2
     if [ -z "$sudo" ]; then
         echo "Mend what apt-get says above, or install them yourself, then run make again:" >&2
-        echo "    apt-get install --no-install-recommends$missing" >&2
+        echo "    apt-get update && apt-get install --no-install-recommends$missing" >&2
     else
+        # With the update first, as this script does: a container's package lists are empty.
         echo "Have them installed as root, then run make again as yourself; for example:" >&2
-        echo "    su -c 'apt-get install --no-install-recommends$missing'" >&2
+        echo "    su -c 'apt-get update && apt-get install --no-install-recommends$missing'" >&2
         echo "(su asks for root's password), or run the same make command as root." >&2
     fi
     exit 1
+}
+
+# A package whose files are in place is installed: while apt still configures it or runs its triggers
+# (another apt, an upgrade going on) dpkg says "unpacked", "half-configured", "triggers-awaited" or
+# "triggers-pending", and of a package held at its version "hold ok installed". Not installed are those
+# it has not heard of, "not-installed", "config-files" (removed) and "half-installed" (files missing).
+installed() {
+    case $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) in
+    *" installed" | *" triggers-pending" | *" triggers-awaited" | *" half-configured" | *" unpacked") return 0 ;;
+    *) return 1 ;;
+    esac
 }
 
 updated=""
 install_missing() {
     missing=""
     for p in $1; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing="$missing $p"
-        fi
+        installed "$p" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
     if [ -n "$sudo" ] && ! command -v sudo >/dev/null 2>&1; then

@@ -335,7 +335,7 @@ TEST(SdlAudioTest, NoUsableDeviceRunsSilently) {
 // one keeps a device watcher awake for the whole game), and the sounds still play, in silence.
 TEST(SdlAudioTest, ADeviceThatDoesNotOpenLeavesTheSubsystemStoppedAndPlaysInSilence) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", TEST_TMP_DIR "/no_such_folder/mixed.raw", 1);
+    setenv("SDL_DISKAUDIOFILE", (std::string(TEST_TMP_DIR) + "/no_such_folder/mixed.raw").c_str(), 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(init_audio(), 0);

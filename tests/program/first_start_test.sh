@@ -4,10 +4,14 @@
 # and back to the title screen; then the two records files must hold what the game wrote.
 #
 # As fast as the game allows: rapid mode on, Skip held from the game's first line and let go only while
-# the screen stands still (a line that closes by itself waits for that), and the waits on screens read
-# off the virtual screen itself (Xvfb keeps it in a file) rather than timed.
+# the screen stands still (a line that closes by itself waits for that) until the game has taken that.
+# Up to the game every screen is waited for until the window shows it as the game draws it (the
+# picture tool runs the game on SDL's dummy drivers for that), and every key is held until the game has
+# taken it: a game that runs seldom on a busy machine is waited for, never pressed at a screen it has
+# not yet drawn. The game and its Ending are waited for on the virtual screen (Xvfb keeps it in a file).
 #
-# Usage: first_start_test.sh GAME MUSIC_DIR. Needs Xvfb and xdotool; runs itself under xvfb-run.
+# Usage: first_start_test.sh GAME PICTURE_TOOL MUSIC_DIR. Needs Xvfb and xdotool; runs itself under
+# xvfb-run.
 set -eu
 if [ -z "${FIRST_START_SCREEN:-}" ]; then
     screen=$(mktemp -d)
@@ -17,7 +21,9 @@ if [ -z "${FIRST_START_SCREEN:-}" ]; then
     exit $status
 fi
 game=$1
-music=$2
+picture=$2
+music=$3
+. "$(dirname "$0")/screens.sh"
 work=$(mktemp -d)
 trap 'kill "$game_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/wav"
@@ -26,48 +32,34 @@ cd "$work"
 
 # The screen as Xvfb writes it (an XWD file: a 3232-byte header, then 640 x 480 pixels of 4 bytes).
 shown() { cksum <"$FIRST_START_SCREEN/Xvfb_screen0"; }
-empty=$(shown)  # black, as the Loading screen is too
+
+# The keys from the title screen to the free-play game's start, and the screens they lead to.
+keys="Right"            # rapid mode: the fades and the portraits' moves at their quickest
+keys="$keys Down space" # 名前変更: the kana grid, the cursor on あ
+keys="$keys space Right space Right space"  # あ, い, う
+keys="$keys Down Down Down Down Down Down Down Down Down Down Down Down"  # down past the last row to OK
+keys="$keys space"      # the name is kept and saved; the title menu is back with its cursor on スタート
+keys="$keys space"      # スタート
+keys="$keys Down space" # フリープレイ
+keys="$keys Up space"   # 初日犠牲者 (up from the first role wraps to the last); then the question はい
+expected_screens expect_ $keys || { echo "the game did not draw its screens on the dummy drivers"; exit 1; }
 
 SDL_AUDIODRIVER=dummy "$game" >game.log 2>&1 &
 game_pid=$!
-xdotool search --sync --name "Quorlith" >/dev/null
+i=0
+until window=$("$picture" window "Quorlith"); do
+    kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its window came up:"; cat game.log; exit 1; }
+    i=$((i + 1))
+    [ "$i" -lt $((screen_limit * 10)) ] || { echo "the game's window never came up"; exit 1; }
+    sleep 0.1
+done
 
 # The upper 300 rows: the logo over the backdrop on the title screen, shown by no other screen.
 logo_rows() { tail -c +3233 "$FIRST_START_SCREEN/Xvfb_screen0" | head -c 768000 | cksum; }
-# settle BEFORE SECONDS: waits until the screen is other than BEFORE and has stood still for a third of
-# a second, at most SECONDS.
-settle() {
-    before=$1
-    end=$(($(date +%s) + $2))
-    last=$(shown)
-    still=0
-    while [ "$(date +%s)" -lt "$end" ]; do
-        sleep 0.05
-        now=$(shown)
-        if [ "$now" = "$last" ] && [ "$now" != "$before" ]; then
-            still=$((still + 1))
-            [ "$still" -lt 6 ] || return 0
-        else
-            still=0
-        fi
-        last=$now
-    done
-    return 1
-}
-
-# A key held long enough for the 60 Hz tick to see it, then let go.
-tap() {
-    for key in "$@"; do
-        xdotool keydown "$key"
-        sleep 0.08
-        xdotool keyup "$key"
-        sleep 0.08
-    done
-}
-
 # hold_skip FILE LOGO SECONDS: Skip held until FILE is written (the game's end) or, with no FILE, until
-# the logo rows read LOGO again, at most SECONDS. Let go for a few ticks when the screen stands still: a line that closes by
-# itself waits for that, and held, Skip would keep it on screen.
+# the logo rows read LOGO again, at most SECONDS. Let go when the screen stands still (a line that
+# closes by itself waits for that, and held, Skip would keep it on screen) until the game has taken
+# that: a game that only stood still while it did not run goes on the slower for it, no more.
 hold_skip() {
     until_file=$1 until_logo=$2
     end=$(($(date +%s) + $3))
@@ -82,41 +74,30 @@ hold_skip() {
         sleep 0.1
         now=$(shown)
         if [ "$now" = "$last" ]; then
-            xdotool keyup ctrl
-            sleep 0.05
+            let_go ctrl || break
             xdotool keydown ctrl
+            now=$(shown)
         fi
         last=$now
     done
     xdotool keyup ctrl
 }
 
-settle "$empty" 60 || { echo "the title screen did not show"; exit 1; }
-tap Right               # rapid mode: the fades and the portraits' moves at their quickest
-tap Down space          # 名前変更: the kana grid, the cursor on あ
-sleep 0.5
-tap space Right space Right space   # あ, い, う
 i=0
-while [ "$i" -lt 12 ]; do           # down past the last row to the name's OK
-    tap Down
+for key in $keys; do
+    shows "expect_$i.bmp" at.bmp || { echo "screen $i (before $key) never showed as the game draws it"; exit 1; }
+    [ "$i" -ne 21 ] || title=$(logo_rows)  # the title screen back after the name entry
+    press "$key" at.bmp || { echo "key $((i + 1)), $key, was not taken"; exit 1; }
     i=$((i + 1))
 done
-tap space               # the name is kept and saved; the title menu is back with its cursor on スタート
-settle "" 10 || { echo "the title menu did not come back after the name entry"; exit 1; }
-title=$(logo_rows)
-tap space               # スタート
-sleep 1
-tap Down space          # フリープレイ
-sleep 0.5
-tap Up space            # 初日犠牲者 (up from the first role wraps to the last)
-sleep 0.5
-tap space               # はい
+shows "expect_$i.bmp" at.bmp || { echo "the question before the game never showed as the game draws it"; exit 1; }
+press space at.bmp || { echo "はい was not taken"; exit 1; }
 
-hold_skip ending.txt "" 400
+hold_skip ending.txt "" 1500
 [ -s ending.txt ] || { echo "the game did not end within its time"; exit 1; }
 
 # The Ending with Skip held, until the title screen comes back.
-hold_skip "" "$title" 60
+hold_skip "" "$title" 600
 [ "$(logo_rows)" = "$title" ] || { echo "the title screen did not come back after the Ending"; exit 1; }
 kill -0 "$game_pid" 2>/dev/null || { echo "the game did not run on to the title screen"; exit 1; }
 

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The installer of the Debian packages as a user who is not root would meet it: without sudo, with a
-# sudo that refuses, and with one that lets apt-get run; then as root. dpkg-query, apt-get, sudo and id
-# are stand-ins on a PATH of their own, so nothing is installed: dpkg-query reports the packages named
-# in STUB_MISSING as not installed, and apt-get and sudo write each call to a log.
+# sudo that refuses, and with one that lets apt-get run; then as root, and with packages that apt is
+# still working on. dpkg-query, apt-get, sudo and id are stand-ins on a PATH of their own, so nothing is
+# installed: dpkg-query reports the packages named in STUB_MISSING as unknown, those in STUB_STATES
+# (PACKAGE=STATUS, its words joined by "_") with that status and the rest as installed, and apt-get and
+# sudo write each call to a log.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -12,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The real programs the installer and make call, and nothing else.
 mkdir "$work/bin"
-for program in sh env sed grep dirname cut make nproc; do
+for program in sh env sed grep dirname cut make nproc tr; do
     ln -s "$(command -v "$program")" "$work/bin/$program"
 done
 stub() {
@@ -24,7 +26,11 @@ stub dpkg-query 'for p; do :; done
 case " $STUB_MISSING " in
 *" $p "*) echo "dpkg-query: no packages found matching $p" >&2; exit 1 ;;
 esac
-printf "install ok installed"'
+status=install_ok_installed
+for s in $STUB_STATES; do
+    [ "${s%%=*}" != "$p" ] || status=${s#*=}
+done
+echo "$status" | sed -e "s/_/ /g" | tr -d "\n"'
 stub apt-get 'echo "apt-get $* (${DEBIAN_FRONTEND:-asks})" >>"$STUB_LOG"
 exit "$STUB_APT_STATUS"'
 refuses='echo "sudo $*" >>"$STUB_LOG"
@@ -35,8 +41,10 @@ allows='echo "sudo $*" >>"$STUB_LOG"
 exec env -i PATH="$PATH" STUB_LOG="$STUB_LOG" STUB_APT_STATUS="$STUB_APT_STATUS" "$@"'
 
 fail=0
+states=""
 # run UID SUDO MISSING APT_STATUS COMMAND...: COMMAND with a clean environment, SUDO (none, refuses or
-# allows) as the sudo on PATH; sets status, out (stdout and stderr as one) and calls (the log).
+# allows) as the sudo on PATH and $states as STUB_STATES; sets status, out (stdout and stderr as one)
+# and calls (the log).
 run() {
     uid=$1 sudo=$2 missing=$3 apt_status=$4
     shift 4
@@ -47,7 +55,7 @@ run() {
     allows) stub sudo "$allows" ;;
     esac
     out=$(cd "$source_dir" && env -i PATH="$work/bin" STUB_UID="$uid" STUB_MISSING="$missing" \
-        STUB_APT_STATUS="$apt_status" STUB_LOG="$work/log" "$@" 2>&1)
+        STUB_STATES="$states" STUB_APT_STATUS="$apt_status" STUB_LOG="$work/log" "$@" 2>&1)
     status=$?
     calls=$(cat "$work/log")
 }
@@ -68,15 +76,15 @@ line_of() {
 last_line() { echo "$out" | tail -n 1; }
 
 # expect_refusal NAME SUDO LAST CALLS: a user who is not root, two packages missing: the installer
-# fails, names exactly those two, says to have them installed as root or to run as root, ends with
-# LAST, and the log holds CALLS.
+# fails, names exactly those two, says to have them installed as root (the package lists updated
+# first: a container has none) or to run as root, ends with LAST, and the log holds CALLS.
 expect_refusal() {
     run 1000 "$2" "libsdl2-ttf-dev xdotool" 0 sh "$installer"
     if [ "$status" -eq 0 ]; then
         failed "$1: the installer did not fail"
     elif ! has ': these Debian packages are missing: libsdl2-ttf-dev xdotool$'; then
         failed "$1: the missing packages are not named as they are"
-    elif ! has "su -c 'apt-get install --no-install-recommends libsdl2-ttf-dev xdotool'$" ||
+    elif ! has "su -c 'apt-get update && apt-get install --no-install-recommends libsdl2-ttf-dev xdotool'$" ||
         ! has 'run the same make command as root'; then
         failed "$1: it does not say what to do"
     elif [ "$(last_line)" != "$3" ]; then
@@ -128,7 +136,23 @@ apt-get install -y --no-install-recommends xdotool (noninteractive)" ]; then
 fi
 run 0 none "xdotool" 100 sh "$installer"
 if [ "$status" -eq 0 ] || ! has 'apt-get could not install them' ||
-    [ "$(last_line)" != "    apt-get install --no-install-recommends xdotool" ]; then
+    [ "$(last_line)" != "    apt-get update && apt-get install --no-install-recommends xdotool" ]; then
     failed "root, apt-get failing: no clear message last"
 fi
+
+# A package whose files are in place counts as installed while apt is still at it (another apt
+# running its triggers, say): make goes on, and calls no apt-get that would wait for the other's lock.
+# One whose files are not all there is installed again.
+for case in install_ok_triggers-pending:installed install_ok_triggers-awaited:installed \
+    install_ok_half-configured:installed install_ok_unpacked:installed hold_ok_installed:installed \
+    install_reinstreq_half-installed:missing deinstall_ok_config-files:missing unknown_ok_not-installed:missing; do
+    states="xdotool=${case%%:*}"
+    run 0 none "" 0 sh "$installer"
+    if [ "${case#*:}" = installed ] && { [ "$status" -ne 0 ] || [ -n "$calls" ]; }; then
+        failed "${case%%:*}: not taken as installed"
+    elif [ "${case#*:}" = missing ] && ! echo "$calls" | grep -qx "apt-get install -y --no-install-recommends xdotool (noninteractive)"; then
+        failed "${case%%:*}: not installed again"
+    fi
+done
+states=""
 exit $fail

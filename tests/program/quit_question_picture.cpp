@@ -9,18 +9,38 @@
 //       draws, with the game's own font sheets and window drawing on SDL's dummy driver, the question
 //       over BEFORE (the screen just before Escape) and compares that with AFTER (the screen with the
 //       question open): exit 0 when they agree, so the question on screen is in the game's glyphs.
+//   quit_question_picture screens PREFIX KEY...
+//       runs the game itself from its start on SDL's dummy drivers, one tick after another, in the
+//       working directory (which must hold wav/, as the game's does), and writes PREFIX0.bmp, the screen
+//       it comes to rest on, then PREFIXn.bmp, the one it rests on after the nth key (xdotool's names:
+//       Escape, space, Up, Down, Left, Right, Return) is pressed for a tick. At rest is unchanged for a
+//       second of ticks: counted in the game's own ticks, a busy machine cannot make a pause of it.
+//   quit_question_picture await WINDOW EXPECTED.bmp SECONDS OUT.bmp
+//       grabs the window until it shows EXPECTED, at most SECONDS, and leaves the last grab in OUT
+//   quit_question_picture leaves WINDOW FROM.bmp SECONDS
+//       grabs the window until it shows something other than FROM, at most SECONDS
+//   quit_question_picture redrawn WINDOW SECONDS
+//       has the game draw its window again and waits until it has, at most SECONDS: the game has then
+//       taken every key sent before and run a tick with it (a key let go and pressed again before
+//       that would be one press held)
+// The waits end with 0 when the window came to show what was waited for, 1 when the time ran out, 2
+// when the window could not be read (the game has ended).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
+#include "platform/input.hpp"
 #include "platform/sprite.hpp"
 #include "shell/shell.hpp"
 #include "tools/bmp.hpp"
@@ -49,13 +69,11 @@ static bool read_bmp24(const char* path, RgbImage& img) {
     return ok;
 }
 
-static int grab(const char* window_id, const char* out) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 2;
+static bool grab_image(Display* d, const char* window_id, RgbImage& img) {
     const Window w = Window(std::strtoul(window_id, nullptr, 0));
     XImage* image = XGetImage(d, w, 0, 0, 640, 480, AllPlanes, ZPixmap);
-    if (!image) return 2;
-    RgbImage img(640, 480);
+    if (!image) return false;
+    img = RgbImage(640, 480);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
@@ -65,8 +83,20 @@ static int grab(const char* window_id, const char* out) {
         }
     }
     XDestroyImage(image);
+    return true;
+}
+
+// A window that is gone while it is grabbed is the game having ended: an answer, not a fault.
+static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+static int grab(const char* window_id, const char* out) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetErrorHandler(ignore_x_error);
+    RgbImage img;
+    const bool ok = grab_image(d, window_id, img);
     XCloseDisplay(d);
-    return write_bmp24(out, img) ? 0 : 2;
+    return ok && write_bmp24(out, img) ? 0 : 2;
 }
 
 // The yes/no window's side pieces, 12 pixels high, are stretched from the frame sheet through one of a
@@ -89,9 +119,6 @@ static int differing(const RgbImage& a, const RgbImage& b, int x0, int y0, int x
     }
     return n;
 }
-
-// Windows come and go while they are looked at (a game ending, a box closing): their errors are no fault.
-static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 static int window_named(const char* name) {
     Display* d = XOpenDisplay(nullptr);
@@ -165,11 +192,171 @@ static int check(const char* before_path, const char* after_path) {
     return whole == 0 ? 0 : 1;
 }
 
+// --- The screens the game must show ---
+
+static int key_named(const char* name) {
+    static const struct {
+        const char* name;
+        int key;
+    } keys[] = {{"Escape", KeyEscape}, {"space", KeySpace}, {"Up", KeyUp},         {"Down", KeyDown},
+                {"Left", KeyLeft},     {"Right", KeyRight}, {"Return", KeyReturn}};
+    for (const auto& k : keys)
+        if (std::strcmp(k.name, name) == 0) return k.key;
+    return -1;
+}
+
+static RgbImage rgb_of(const std::vector<uint32_t>& frame) {
+    RgbImage img(640, 480);
+    for (int i = 0; i < 640 * 480; ++i) {
+        img.rgb[size_t(i) * 3] = uint8_t(frame[size_t(i)] >> 16);
+        img.rgb[size_t(i) * 3 + 1] = uint8_t(frame[size_t(i)] >> 8);
+        img.rgb[size_t(i) * 3 + 2] = uint8_t(frame[size_t(i)]);
+    }
+    return img;
+}
+
+// One tick of the game as its loop runs it, the frame it draws kept; false once the game has ended.
+static bool game_tick(std::vector<uint32_t>& frame) {
+    backend_capture_next_frame(frame.data());
+    poll_input();
+    if (quit_question_tick && quit_question_tick()) return true;
+    return scene_table[current_scene]() >= 0;
+}
+
+static int screens(const char* prefix, int key_count, char** keys) {
+    for (int k = 0; k < key_count; ++k) {
+        if (key_named(keys[k]) < 0) {
+            std::fprintf(stderr, "screens: no key named %s\n", keys[k]);
+            return 2;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!backend_init() || !backend_create_window("screens", 640, 480)) return 2;
+    init_globals();
+    backend_set_resource_dir(RESOURCE_DIR);
+    if (init_platform() < 0) return 2;
+    // A second at rest; a screen that never rests within ten minutes of ticks is a fault of its own.
+    constexpr int rest_ticks = 60, most_ticks = 36000;
+    std::vector<uint32_t> frame(640 * 480), last(640 * 480);
+    for (int k = 0; k <= key_count; ++k) {
+        bool running = true;
+        if (k > 0) {
+            const int key = key_named(keys[k - 1]);
+            input_set_key(key, true);
+            running = game_tick(frame);
+            input_set_key(key, false);
+        }
+        int still = 0, ticks = 0;
+        while (running && still < rest_ticks && ticks < most_ticks) {
+            last = frame;
+            running = game_tick(frame);
+            still = frame == last ? still + 1 : 0;
+            ++ticks;
+        }
+        if (!running || still < rest_ticks) {
+            std::fprintf(stderr, "screens: the game %s after key %d\n", running ? "never came to rest" : "ended", k);
+            return 1;
+        }
+        if (!write_bmp24(std::string(prefix) + std::to_string(k) + ".bmp", rgb_of(frame))) return 2;
+    }
+    return 0;
+}
+
+static double seconds_now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Grabs the window every twentieth of a second until it shows the picture (showing true) or something
+// other than it (showing false), at most SECONDS; the last grab in OUT when given.
+static int wait_for(const char* window_id, const char* picture, bool showing, const char* seconds, const char* out) {
+    RgbImage want, got;
+    if (!read_bmp24(picture, want)) return 2;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetErrorHandler(ignore_x_error);
+    const double end = seconds_now() + std::atof(seconds);
+    int status = 1, differ = 0;
+    for (;;) {
+        if (grab_image(d, window_id, got)) {
+            differ = differing(want, got, 0, 0, 640, 480);
+            if ((differ == 0) == showing) {
+                status = 0;
+                break;
+            }
+        } else {
+            // A window that is named but not yet mapped (a game stopped halfway through making it)
+            // is waited for; one that is gone ends the wait.
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, Window(std::strtoul(window_id, nullptr, 0)), &a)) {
+                status = 2;
+                break;
+            }
+        }
+        if (seconds_now() > end) break;
+        usleep(50000);
+    }
+    XCloseDisplay(d);
+    if (out && !got.rgb.empty()) write_bmp24(out, got);
+    if (status == 1 && showing) std::printf("pixels that still differ from %s: %d\n", picture, differ);
+    return status;
+}
+
+// The mark is drawn over a corner of the game's window (X lets any client draw on any window) and an
+// Expose asks the game to draw the window again, which it does at its next tick, after the events
+// queued before it. The mark's colour is none the game's corner shows.
+static int redrawn(const char* window_id, const char* seconds) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetErrorHandler(ignore_x_error);
+    const Window w = Window(std::strtoul(window_id, nullptr, 0));
+    constexpr int side = 8;
+    constexpr unsigned long mark = 0xFF00FF;
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XClearArea(d, w, 0, 0, side, side, True);
+    XSetForeground(d, gc, mark);
+    XFillRectangle(d, w, gc, 0, 0, side, side);
+    XSync(d, False);
+    const double end = seconds_now() + std::atof(seconds);
+    int status = 1;
+    for (;;) {
+        XImage* image = XGetImage(d, w, 0, 0, side, side, AllPlanes, ZPixmap);
+        if (image) {
+            bool marked = true;
+            for (int i = 0; i < side * side && marked; ++i) marked = (XGetPixel(image, i % side, i / side) & 0xFFFFFF) == mark;
+            XDestroyImage(image);
+            if (!marked) {
+                status = 0;
+                break;
+            }
+        } else {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, w, &a)) {
+                status = 2;
+                break;
+            }
+        }
+        if (seconds_now() > end) break;
+        usleep(20000);
+    }
+    XFreeGC(d, gc);
+    XCloseDisplay(d);
+    return status;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "grab") == 0) return grab(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "same") == 0) return same(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "check") == 0) return check(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "window") == 0) return window_named(argv[2]);
-    std::fprintf(stderr, "usage: quit_question_picture grab WINDOW OUT.bmp | same A.bmp B.bmp | check BEFORE.bmp AFTER.bmp | window NAME\n");
+    if (argc >= 3 && std::strcmp(argv[1], "screens") == 0) return screens(argv[2], argc - 3, argv + 3);
+    if (argc == 6 && std::strcmp(argv[1], "await") == 0) return wait_for(argv[2], argv[3], true, argv[4], argv[5]);
+    if (argc == 5 && std::strcmp(argv[1], "leaves") == 0) return wait_for(argv[2], argv[3], false, argv[4], nullptr);
+    if (argc == 4 && std::strcmp(argv[1], "redrawn") == 0) return redrawn(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: quit_question_picture grab WINDOW OUT.bmp | same A.bmp B.bmp | check BEFORE.bmp AFTER.bmp | window NAME\n"
+                         "    | screens PREFIX KEY... | await WINDOW EXPECTED.bmp SECONDS OUT.bmp | leaves WINDOW FROM.bmp SECONDS\n"
+                         "    | redrawn WINDOW SECONDS\n");
     return 2;
 }

@@ -5,11 +5,16 @@
 # with status 0, and SIGTERM end it while the question is open. Then a start that fails on a missing
 # resource: its line on stderr, its box up, and SIGTERM ending the program while the box is open.
 #
+# Every screen is waited for until the window shows it as the game draws it (the picture tool runs the
+# game on SDL's dummy drivers for that), and every key is held until the game has taken it: a game
+# that runs seldom on a busy machine is waited for, and never taken at a screen it has not yet drawn.
+#
 # Usage: quit_question_test.sh GAME PICTURE_TOOL MUSIC_DIR. Needs Xvfb and xdotool (for the keys).
 set -eu
 game=$1
 picture=$2
 music=$3
+. "$(dirname "$0")/screens.sh"
 work=$(mktemp -d)
 game_pid=
 trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -24,41 +29,18 @@ fail() {
     done
     if [ -n "$game_pid" ] && [ -d "/proc/$game_pid" ]; then
         echo "--- the game is $(grep State "/proc/$game_pid/status"), waiting in $(cat "/proc/$game_pid/wchan"); its children: $(cat /proc/"$game_pid"/task/*/children)" >&2
+    elif [ -n "$game_pid" ]; then
+        gone=0
+        wait "$game_pid" || gone=$?
+        echo "--- the game has ended with status $gone" >&2
     fi
     exit 1
-}
-
-# A key held long enough for the 60 Hz tick to see it, then let go.
-tap() {
-    for key in "$@"; do
-        xdotool keydown "$key"
-        sleep 0.1
-        xdotool keyup "$key"
-        sleep 0.1
-    done
-}
-
-# Waits until the window shows the same picture twice in a row half a second apart, one that differs
-# from $2 when given; leaves it in $1.
-steady() {
-    i=0
-    "$picture" grab "$window" "$1.a" || fail "the window could not be read"
-    while [ "$i" -lt 120 ]; do
-        sleep 0.5
-        "$picture" grab "$window" "$1" || fail "the window could not be read"
-        if "$picture" same "$1" "$1.a" && { [ $# -lt 2 ] || ! "$picture" same "$1" "$2"; }; then
-            return 0
-        fi
-        mv "$1" "$1.a"
-        i=$((i + 1))
-    done
-    fail "the window never settled on a new picture ($1)"
 }
 
 # Waits for the game to end; its status in $status.
 ended() {
     i=0
-    while kill -0 "$game_pid" 2>/dev/null && [ "$i" -lt 200 ]; do
+    while kill -0 "$game_pid" 2>/dev/null && [ "$i" -lt $((screen_limit * 10)) ]; do
         sleep 0.1
         i=$((i + 1))
     done
@@ -95,7 +77,7 @@ until_up() {
     until up "$1"; do
         [ "$ended" = 0 ] || return 1
         i=$((i + 1))
-        [ "$i" -lt 600 ] || fail "no window $1 came up"
+        [ "$i" -lt $((screen_limit * 10)) ] || fail "no window $1 came up"
         sleep 0.1
     done
 }
@@ -120,11 +102,12 @@ launch() {
     fail "the program found no display three times"
 }
 
+# A start, up to its title screen as the game draws it, grabbed in title.bmp.
 start() {
-    rm -f ./*.bmp ./*.bmp.a
+    rm -f ./*.bmp.expected.bmp title.bmp question*.bmp after_no.bmp moved.bmp
     launch game.log Quorlith "$@" "$game"
     window=$("$picture" window "Quorlith")
-    steady title.bmp
+    shows expect_0.bmp title.bmp || fail "the title screen never showed as the game draws it"
 }
 
 for setting in "LANG=C.UTF-8" "no LANG"; do
@@ -134,28 +117,36 @@ for setting in "LANG=C.UTF-8" "no LANG"; do
         run="env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES LANG=C.UTF-8"
     fi
 
+    # The screens the game rests on: the title, the question, いいえ's title, the cursor moved down,
+    # the question again.
+    screens_env=$run
+    expected_screens expect_ Escape space Down Escape || fail "the game did not draw its screens on the dummy drivers"
+
     # The question over the title screen, in the game's glyphs; いいえ (the default) and the game goes on.
     start $run
-    tap Escape
-    steady question.bmp title.bmp
+    press Escape title.bmp || fail "Escape was not taken"
+    shows expect_1.bmp question.bmp || fail "the question never showed as the game draws it"
     "$picture" check title.bmp question.bmp || fail "the question is not the game's own drawing of it"
-    tap space
-    steady after_no.bmp question.bmp
-    "$picture" same after_no.bmp title.bmp || fail "いいえ did not give the title screen back"
-    tap Down
-    steady moved.bmp after_no.bmp
+    press space question.bmp || fail "いいえ was not taken"
+    shows expect_2.bmp after_no.bmp || fail "いいえ did not give the title screen back"
+    "$picture" same after_no.bmp title.bmp || fail "いいえ did not give the title screen back as it was"
+    press Down after_no.bmp || fail "Down was not taken"
+    shows expect_3.bmp moved.bmp || fail "the title menu's cursor did not move"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended on いいえ"
 
-    # はい ends the game with status 0.
-    tap Escape
-    steady question2.bmp moved.bmp
-    tap Up space
-    ended; [ "$status" = 0 ] || fail "はい did not end the game with status 0"
+    # はい ends the game with status 0: Space held until it has.
+    press Escape moved.bmp || fail "Escape was not taken the second time"
+    shows expect_4.bmp question2.bmp || fail "the question did not open again"
+    press Up question2.bmp || fail "Up was not taken in the question"
+    xdotool keydown space
+    ended
+    xdotool keyup space
+    [ "$status" = 0 ] || fail "はい did not end the game with status 0"
 
     # SIGTERM with the question open.
     start $run
-    tap Escape
-    steady question.bmp title.bmp
+    press Escape title.bmp || fail "Escape was not taken"
+    shows expect_1.bmp question.bmp || fail "the question never showed as the game draws it"
     kill -TERM "$game_pid"
     ended; [ "$status" = 0 ] || fail "SIGTERM with the question open did not end the game with status 0"
 
@@ -166,6 +157,6 @@ for setting in "LANG=C.UTF-8" "no LANG"; do
     grep -q "drawbox (.*101.bmp) was not found" lone.log || fail "the failure's line is not on stderr"
     kill -TERM "$game_pid"
     ended; [ "$status" = 1 ] || fail "SIGTERM with a failure box open did not end the start as a failure"
-    retry 50 "the failure box stayed up after the program ended" box_gone
+    retry $((screen_limit * 10)) "the failure box stayed up after the program ended" box_gone
 done
 echo "the quit question and the failure box passed under both settings"

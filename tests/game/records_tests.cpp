@@ -139,7 +139,7 @@ protected:
     void SetUp() override {
         VillageTest::SetUp();
         // One folder per test: ctest runs the tests in parallel.
-        dir = test_tmp_dir() + "/records_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = std::string(TEST_TMP_DIR) + "/records_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code e;
         if (fs::exists(dir, e)) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, e);
         fs::remove_all(dir, e);

@@ -32,15 +32,6 @@
 #include "ui/message_window.hpp"
 #include "ui/stage.hpp"
 
-#ifdef TEST_TMP_DIR
-// The folder the tests write in: the build tree's, or TEST_TMP_DIR of the environment where they run as
-// a user who may not write in the build tree (CI runs root's build so, for what root skips).
-inline std::string test_tmp_dir() {
-    const char* set = std::getenv("TEST_TMP_DIR");
-    return set && set[0] != '\0' ? set : TEST_TMP_DIR;
-}
-#endif
-
 // Every finished game saves result.txt and ending.txt, and loading reads them: each test process keeps
 // them in a folder of its own in the build tree (removed when the process ends), emptied at every
 // set-up, so that tests run in parallel never see each other's games and each starts as a first start.
@@ -48,7 +39,7 @@ inline void use_scratch_records_folder() {
 #ifdef TEST_TMP_DIR
     static std::string folder;
     if (folder.empty()) {
-        std::string name = test_tmp_dir() + "/records_XXXXXX";
+        std::string name = std::string(TEST_TMP_DIR) + "/records_XXXXXX";
         if (!::mkdtemp(name.data())) return;  // the working directory then, as the game uses
         folder = name + "/";
         std::atexit([] {

@@ -876,7 +876,9 @@ TEST_F(GameMenuTest, TheVoteListsOfferOnlyTheLivingAsTheNightListsDo) {
         press(Decide);
         EXPECT_EQ(sounds(DecideSound), asked + (c.oneself ? 1 : 0));
         EXPECT_EQ(message_windows[find_focused_window()].kind, c.oneself ? YesNo : CharacterList);
-        if (c.oneself) EXPECT_EQ(named_player(message_windows[find_window(SystemMessageWindow, 0)]), 0);
+        if (c.oneself) {
+            EXPECT_EQ(named_player(message_windows[find_window(SystemMessageWindow, 0)]), 0);
+        }
         EXPECT_EQ(queued(), 0);
         EXPECT_EQ(human_pending, 1);
     }

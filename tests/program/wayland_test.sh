@@ -17,10 +17,10 @@ set -eu
 game=$1
 picture=$2
 music=$3
+weston_pid=
+game_pid=
 . "$(dirname "$0")/screens.sh"
 work=$(mktemp -d)
-game_pid=
-weston_pid=
 trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/wav" "$work/runtime"
 chmod 700 "$work/runtime"  # the Wayland socket's folder: the compositor refuses one others can enter

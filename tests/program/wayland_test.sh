@@ -88,6 +88,9 @@ until_true $((screen_limit * 10)) "weston's window never came up" weston_up
 compositor=$(window_named --classname '^weston')
 # weston draws its pointer where the X pointer is: over its panel, which no window is put under.
 xdotool mousemove --window "$compositor" 480 8
+# weston's window has the X focus before the game's comes up in it: the compositor then gives the
+# game's window its keys from the start.
+xdotool windowfocus "$compositor"
 
 wayland() {
     env -u DISPLAY XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=quorlith-test SDL_VIDEODRIVER=wayland \
@@ -103,7 +106,6 @@ until_true $((screen_limit * 10)) "the title never showed in weston's window" ti
 read -r x y <place.txt
 # The game's picture inside weston's window, to the waits.
 window=$compositor+$x+$y
-xdotool windowfocus "$compositor"
 hold Escape expect_1.bmp question.bmp || fail "Escape's question never showed as the game draws it"
 hold Up expect_2.bmp yes.bmp || fail "はい was never chosen"
 xdotool keydown space

@@ -23,6 +23,10 @@
 //       has the game draw its window again and waits until it has, at most SECONDS: the game has then
 //       taken every key sent before and run a tick with it (a key let go and pressed again before
 //       that would be one press held)
+//   quit_question_picture find WINDOW PICTURE.bmp
+//       prints "X Y", where in the window (a nested compositor's, of any size) the picture shows; exit
+//       1 when it shows nowhere. WINDOW+X+Y then names the game's 640 x 480 pixels there, to the
+//       commands that grab the window.
 // The waits end with 0 when the window came to show what was waited for, 1 when the time ran out, 2
 // when the window could not be read (the game has ended).
 #include <X11/Xlib.h>
@@ -46,6 +50,7 @@
 #include "tools/bmp.hpp"
 #include "ui/quit_question.hpp"
 
+// A 24-bit bitmap of any sensible size; false for anything else.
 static bool read_bmp24(const char* path, RgbImage& img) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return false;
@@ -53,7 +58,7 @@ static bool read_bmp24(const char* path, RgbImage& img) {
     bool ok = std::fread(h, 1, 54, f) == 54 && h[0] == 'B' && h[1] == 'M' && h[28] == 24;
     const auto le = [&](int at) { return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24; };
     const int w = ok ? int(le(18)) : 0, rows = ok ? int(le(22)) : 0;
-    ok = ok && w == 640 && rows == 480 && std::fseek(f, long(le(10)), SEEK_SET) == 0;
+    ok = ok && w > 0 && rows > 0 && w <= 8192 && rows <= 8192 && std::fseek(f, long(le(10)), SEEK_SET) == 0;
     if (ok) img = RgbImage(w, rows);
     const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
     std::vector<uint8_t> row(stride);
@@ -69,25 +74,79 @@ static bool read_bmp24(const char* path, RgbImage& img) {
     return ok;
 }
 
-static bool grab_image(Display* d, const char* window_id, RgbImage& img) {
-    const Window w = Window(std::strtoul(window_id, nullptr, 0));
-    XImage* image = XGetImage(d, w, 0, 0, 640, 480, AllPlanes, ZPixmap);
+// A window that is gone while it is read is the game having ended: an answer, not a fault.
+static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// The window's pixels from x y, w by h of them (the whole window when w is 0), as the X server has them.
+static bool grab_area(Display* d, Window w, int x, int y, int width, int height, RgbImage& img) {
+    if (width == 0) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a)) return false;
+        width = a.width;
+        height = a.height;
+    }
+    XImage* image = XGetImage(d, w, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image) return false;
-    img = RgbImage(640, 480);
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            img.at(x, y)[0] = uint8_t(p >> 16);
-            img.at(x, y)[1] = uint8_t(p >> 8);
-            img.at(x, y)[2] = uint8_t(p);
+    img = RgbImage(width, height);
+    for (int py = 0; py < height; ++py) {
+        for (int px = 0; px < width; ++px) {
+            const unsigned long p = XGetPixel(image, px, py);
+            img.at(px, py)[0] = uint8_t(p >> 16);
+            img.at(px, py)[1] = uint8_t(p >> 8);
+            img.at(px, py)[2] = uint8_t(p);
         }
     }
     XDestroyImage(image);
     return true;
 }
 
-// A window that is gone while it is grabbed is the game having ended: an answer, not a fault.
-static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+// The game's 640 x 480 pixels: a picture of any other size is no screen of the game's.
+static bool read_screen(const char* path, RgbImage& img) { return read_bmp24(path, img) && img.width == 640 && img.height == 480; }
+
+// WINDOW is an X window's id, with +X+Y after it where the game's picture is inside a window of
+// another program's (a nested compositor's): the game's 640 x 480 pixels from there.
+static bool grab_image(Display* d, const char* window_id, RgbImage& img) {
+    char* rest = nullptr;
+    const Window w = Window(std::strtoul(window_id, &rest, 0));
+    int x = 0, y = 0;
+    if (*rest == '+') {
+        x = int(std::strtol(rest + 1, &rest, 10));
+        y = *rest == '+' ? int(std::strtol(rest + 1, nullptr, 10)) : 0;
+    }
+    return grab_area(d, w, x, y, 640, 480, img);
+}
+
+// Where in the window (all of it, of any size) the picture shows: "X Y" printed, exit 1 when it shows
+// nowhere. A coarse grid of the picture's pixels first rules out almost every wrong place at once.
+static int find(const char* window_id, const char* picture_path) {
+    RgbImage picture, screen;
+    if (!read_bmp24(picture_path, picture)) return 2;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetErrorHandler(ignore_x_error);
+    const bool grabbed = grab_area(d, Window(std::strtoul(window_id, nullptr, 0)), 0, 0, 0, 0, screen);
+    XCloseDisplay(d);
+    if (!grabbed) return 2;
+    const auto agrees = [&](int x, int y, int px, int py) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(screen.at(x + px, y + py)[c]) - int(picture.at(px, py)[c])) > 4) return false;
+        return true;
+    };
+    for (int y = 0; y + picture.height <= screen.height; ++y) {
+        for (int x = 0; x + picture.width <= screen.width; ++x) {
+            bool shows = true;
+            for (int py = 0; py < picture.height && shows; py += 37)
+                for (int px = 0; px < picture.width && shows; px += 41) shows = agrees(x, y, px, py);
+            for (int py = 0; py < picture.height && shows; ++py)
+                for (int px = 0; px < picture.width && shows; ++px) shows = agrees(x, y, px, py);
+            if (shows) {
+                std::printf("%d %d\n", x, y);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
 
 static int grab(const char* window_id, const char* out) {
     Display* d = XOpenDisplay(nullptr);
@@ -143,13 +202,13 @@ static int window_named(const char* name) {
 
 static int same(const char* a_path, const char* b_path) {
     RgbImage a, b;
-    if (!read_bmp24(a_path, a) || !read_bmp24(b_path, b)) return 2;
+    if (!read_screen(a_path, a) || !read_screen(b_path, b)) return 2;
     return differing(a, b, 0, 0, 640, 480) == 0 ? 0 : 1;
 }
 
 static int check(const char* before_path, const char* after_path) {
     RgbImage after;
-    if (!read_bmp24(after_path, after)) return 2;
+    if (!read_screen(after_path, after)) return 2;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (!backend_init() || !backend_create_window("quit question", 640, 480)) return 2;
     init_globals();
@@ -273,7 +332,7 @@ static double seconds_now() {
 // other than it (showing false), at most SECONDS; the last grab in OUT when given.
 static int wait_for(const char* window_id, const char* picture, bool showing, const char* seconds, const char* out) {
     RgbImage want, got;
-    if (!read_bmp24(picture, want)) return 2;
+    if (!read_screen(picture, want)) return 2;
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
     XSetErrorHandler(ignore_x_error);
@@ -355,8 +414,9 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "await") == 0) return wait_for(argv[2], argv[3], true, argv[4], argv[5]);
     if (argc == 5 && std::strcmp(argv[1], "leaves") == 0) return wait_for(argv[2], argv[3], false, argv[4], nullptr);
     if (argc == 4 && std::strcmp(argv[1], "redrawn") == 0) return redrawn(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "find") == 0) return find(argv[2], argv[3]);
     std::fprintf(stderr, "usage: quit_question_picture grab WINDOW OUT.bmp | same A.bmp B.bmp | check BEFORE.bmp AFTER.bmp | window NAME\n"
                          "    | screens PREFIX KEY... | await WINDOW EXPECTED.bmp SECONDS OUT.bmp | leaves WINDOW FROM.bmp SECONDS\n"
-                         "    | redrawn WINDOW SECONDS\n");
+                         "    | redrawn WINDOW SECONDS | find WINDOW PICTURE.bmp\n");
     return 2;
 }

@@ -46,10 +46,15 @@ let_go() {
 # it is pressed on, so the game has taken it however seldom it runs; then lets it go, likewise. A
 # press is drawn in the tick that takes it: when the game has drawn its window again with KEY down and
 # still shows FROM, it did not take the press (a window may not take keys yet in the first ticks it
-# is drawn), and KEY is let go and pressed again, until screen_limit seconds have gone.
+# is drawn), and KEY is let go and pressed again, until screen_limit seconds have gone. A press that
+# the game took only as it was let go has left FROM by the time the game drew the let-go: it is not
+# pressed again then, for a key that toggles (Escape opens the question and closes it) would undo it
+# every time and never be seen taken.
 press() {
     press_end=$(($(date +%s) + screen_limit))
+    press_tries=0
     while :; do
+        press_tries=$((press_tries + 1))
         xdotool keydown "$1"
         press_status=0
         "$picture" redrawn "$window" "$screen_limit" || press_status=$?
@@ -60,9 +65,23 @@ press() {
         fi
         xdotool keyup "$1"
         [ "$press_status" -eq 1 ] && [ "$(date +%s)" -lt "$press_end" ] || {
+            echo "$1 was pressed $press_tries times" >&2
             screen_wait_failed "$press_status"
             return
         }
         let_go "$1" || return
+        "$picture" leaves "$window" "$2" 0 && return
     done
+}
+
+# hold KEY EXPECTED GRAB: holds KEY down until the window shows EXPECTED, then lets it go; the last
+# grab in GRAB. For a window another program draws the game's picture in (a nested compositor's),
+# where redrawn sees that program draw, not the game; and for a key the game takes once however long
+# it is held, and that leads from the screen it is pressed on to EXPECTED.
+hold() {
+    xdotool keydown "$1"
+    hold_status=0
+    shows "$2" "$3" || hold_status=$?
+    xdotool keyup "$1"
+    return $hold_status
 }

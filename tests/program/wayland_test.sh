@@ -1,14 +1,15 @@
 #!/bin/sh
 # The game on a Wayland compositor with no GPU: weston nested on the virtual X screen by its X11
 # backend (its headless one has no seat, which SDL's Wayland driver cannot start without), the game on
-# SDL's Wayland driver with no DISPLAY. Its title must be the very picture it shows on X11, keys sent
+# SDL's Wayland driver with no DISPLAY. Its title must be the very picture the game draws, keys sent
 # into weston's window must reach it (Escape's question, then はい), はい must end it with status 0, and
 # nothing but the game's own lines may be on its standard error (libdecor says when it has no plugin
 # to draw the caption with). Then a start whose window surface SDL is not let make: it says why, naming
 # the driver, and ends with status 1.
 #
-# The pictures to look for are the game's own on X11, taken first in the same way. Keys are held until
-# what they do shows, so a busy machine cannot make a tick miss them.
+# The pictures to look for are the screens the game comes to rest on, drawn by the game itself on
+# SDL's dummy drivers (the picture tool's screens). Every wait is for what the window must show, never
+# a pause, and each key is held until what it does shows, so a game that runs seldom misses none.
 #
 # Usage: wayland_test.sh GAME PICTURE_TOOL MUSIC_DIR, under xvfb-run with a 1024 x 768 screen. Needs
 # weston and xdotool.
@@ -16,9 +17,10 @@ set -eu
 game=$1
 picture=$2
 music=$3
-work=$(mktemp -d)
-game_pid=
 weston_pid=
+game_pid=
+. "$(dirname "$0")/screens.sh"
+work=$(mktemp -d)
 trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/wav" "$work/runtime"
 chmod 700 "$work/runtime"  # the Wayland socket's folder: the compositor refuses one others can enter
@@ -27,7 +29,7 @@ cd "$work"
 
 fail() {
     echo "FAILED ($stage): $1" >&2
-    for log in x11.log weston.log wayland.out wayland.err refused.err; do
+    for log in weston.log wayland.out wayland.err refused.err; do
         [ -s "$log" ] && { echo "--- $log:"; cat "$log"; } >&2
     done
     exit 1
@@ -48,32 +50,6 @@ until_true() {
     done
 }
 
-# steady WINDOW OUT [OTHER]: waits until the window shows one picture, not black and other than the
-# picture OTHER, twice half a second apart; leaves it in OUT.
-not_shown() { ! "$picture" at "$1" 0 0 "$2"; }
-steady() {
-    i=0
-    "$picture" grab "$1" "$2" || fail "the window could not be read"
-    while [ "$i" -lt 240 ]; do
-        sleep 0.5
-        if ! "$picture" blank "$2" && { [ $# -lt 3 ] || not_shown "$1" "$3"; } && "$picture" at "$1" 0 0 "$2"; then
-            return 0
-        fi
-        "$picture" grab "$1" "$2" || fail "the window could not be read"
-        i=$((i + 1))
-    done
-    fail "the window never settled on a new picture ($2)"
-}
-
-# hold KEY COMMAND...: KEY held down until the command succeeds (what the key does shows), then let go.
-hold() {
-    key=$1
-    shift
-    xdotool keydown "$key"
-    until_true 600 "$key did not do what it does" "$@"
-    xdotool keyup "$key"
-}
-
 ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 status_of_game() {
     status=0
@@ -89,26 +65,15 @@ window_named() {
 has_window() { [ -n "$(window_named "$@")" ]; }
 
 # No GPU node for the game: where the machine has one, the game is told to compose its frames itself,
-# which takes it to the same start as having none (on X11 too, for the same pictures).
+# which takes it to the same start as having none.
 gpu_free=""
 for node in /dev/dri/renderD* /dev/nvidia* /dev/dxg /dev/kgsl* /dev/mali* /dev/galcore; do
     [ ! -e "$node" ] || gpu_free="SDL_RENDER_DRIVER=software"
 done
 
-# --- The pictures to look for: the title, Escape's question, and the question with はい chosen, on X11.
-stage="on X11"
-env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 $gpu_free "$game" >x11.log 2>&1 &
-game_pid=$!
-until_true 600 "no window of the game came up" has_window '^Quorlith'
-window=$(window_named '^Quorlith')
-steady "$window" title.bmp
-xdotool windowfocus "$window"
-hold Escape not_shown "$window" title.bmp
-steady "$window" question.bmp title.bmp
-hold Up not_shown "$window" question.bmp
-steady "$window" yes.bmp question.bmp
-kill -TERM "$game_pid"
-status_of_game
+# --- The pictures to look for: the title, Escape's question, and the question with はい chosen.
+stage="drawing the screens"
+expected_screens expect_ Escape Up || fail "the game did not draw its screens on the dummy drivers"
 
 # --- weston on the X screen, its socket in a folder of this test's own.
 stage="starting weston"
@@ -119,10 +84,13 @@ weston_up() {
     kill -0 "$weston_pid" 2>/dev/null || fail "weston ended"
     [ -S runtime/quorlith-test ] && has_window --classname '^weston'
 }
-until_true 600 "weston's window never came up" weston_up
+until_true $((screen_limit * 10)) "weston's window never came up" weston_up
 compositor=$(window_named --classname '^weston')
 # weston draws its pointer where the X pointer is: over its panel, which no window is put under.
 xdotool mousemove --window "$compositor" 480 8
+# weston's window has the X focus before the game's comes up in it: the compositor then gives the
+# game's window its keys from the start.
+xdotool windowfocus "$compositor"
 
 wayland() {
     env -u DISPLAY XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=quorlith-test SDL_VIDEODRIVER=wayland \
@@ -133,14 +101,16 @@ wayland() {
 stage="on Wayland"
 wayland "$game" >wayland.out 2>wayland.err &
 game_pid=$!
-title_found() { "$picture" find "$compositor" title.bmp >place.txt; }
-until_true 1200 "the title never showed in weston's window" title_found
+title_found() { "$picture" find "$compositor" expect_0.bmp >place.txt; }
+until_true $((screen_limit * 10)) "the title never showed in weston's window" title_found
 read -r x y <place.txt
-at() { "$picture" at "$compositor" "$x" "$y" "$1"; }
-xdotool windowfocus "$compositor"
-hold Escape at question.bmp
-hold Up at yes.bmp
-hold space ended
+# The game's picture inside weston's window, to the waits.
+window=$compositor+$x+$y
+hold Escape expect_1.bmp question.bmp || fail "Escape's question never showed as the game draws it"
+hold Up expect_2.bmp yes.bmp || fail "はい was never chosen"
+xdotool keydown space
+until_true $((screen_limit * 10)) "はい did not end the game" ended
+xdotool keyup space
 status_of_game
 [ "$status" = 0 ] || fail "はい ended the game with status $status"
 [ ! -s wayland.err ] || fail "there are lines on the game's standard error that are not its own"

@@ -1507,17 +1507,19 @@ TEST_F(FolderTest, KeepingTheOldFileNeverMovesItNorLosesTheKeptCopy) {
         EXPECT_EQ(career_stats[3].counters[StatWins], 7);
     }
 }
+// The two ways the old file is kept: by a second name, and by a copy where links are refused.
+struct KeepWay {
+    const char* what;
+    int (*link)(const char*, const char*);
+};
+static const KeepWay keep_ways[] = {{"by a second name", real_link}, {"where links are refused", refused_link<EPERM>}};
+
 
 // Another copy of the game has just renamed its new result.txt over the damaged one this copy read, and
 // holds it locked up to its close, as its save does: that file is not the one read, and is not kept
 // (the other copy kept the old one); this save goes on and replaces it, and leaves nothing behind.
 TEST_F(FolderTest, AFileAnotherCopyHoldsInPlaceIsNotKept) {
-    struct Case {
-        const char* what;
-        int (*link)(const char*, const char*);
-    };
-    const Case cases[] = {{"by a second name", real_link}, {"where links are refused", refused_link<EPERM>}};
-    for (const Case& c : cases) {
+    for (const KeepWay& c : keep_ways) {
         SCOPED_TRACE(c.what);
         std::error_code e;
         fs::remove(path("result.txt.bak"), e);
@@ -1547,12 +1549,7 @@ TEST_F(FolderTest, AFileAnotherCopyHoldsInPlaceIsNotKept) {
 // no second name of it can be held locked, so the save keeps it by a copy, as where links are refused,
 // and goes on. flock locks belong to each opening of a file: one held here stands for another process's.
 TEST_F(FolderTest, AnotherProgramsLockOnTheDamagedFileDoesNotStopTheSave) {
-    struct Case {
-        const char* what;
-        int (*link)(const char*, const char*);
-    };
-    const Case cases[] = {{"by a second name", real_link}, {"where links are refused", refused_link<EPERM>}};
-    for (const Case& c : cases) {
+    for (const KeepWay& c : keep_ways) {
         SCOPED_TRACE(c.what);
         std::error_code e;
         fs::remove(path("result.txt.bak"), e);
